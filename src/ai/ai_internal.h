@@ -162,6 +162,9 @@ struct ShooterTeamState {
     // Per team: when its player last could not act (a human drives it, or
     // play was not running).
     float TeamCouldNotActTime[2] = {};
+    // Per team: when its set-piece taker was first seen holding the ball of
+    // this restart, -1 while none holds one.
+    float SetPieceHeldSince[2] = {-1.0f, -1.0f};
     // Per team: its goalkeeper is moving, busy or still walking to his
     // place.
     uint8_t KeeperBusy[2] = {};

@@ -105,8 +105,42 @@ void ReleaseTask(Role* r) {
     if (r->task) r->task->Release();
 }
 
+namespace {
+// How far outside the restricted square a player's point is put.
+constexpr float kSquareClearance = 70.0f;
+
+// A point in the restricted square of a restart, for a player the square
+// keeps out, moved to its nearest side within the pitch and clear of it: a
+// player who stands in the square holds the restart until the referee's
+// patience runs out.
+void KeepOutOfSquare(int32_t s, float* p) {
+    if (!AreaRestrict.on || s == SetPieceTaker || SlotIsKeeper(s)) return;
+    const float m = kSquareClearance;
+    const float x1 = AreaRestrict.x1 - m, x2 = AreaRestrict.x2 + m;
+    const float z1 = AreaRestrict.z1 - m, z2 = AreaRestrict.z2 + m;
+    if (!(p[0] > x1 && p[0] < x2 && p[1] > z1 && p[1] < z2)) return;
+    constexpr float kPitchX = 600.0f, kPitchZ = 412.5f;
+    const float exits[4][2] = {{x1, p[1]}, {x2, p[1]}, {p[0], z1}, {p[0], z2}};
+    float best = -1.0f;
+    float out[2] = {p[0], p[1]};
+    for (const auto& e : exits) {
+        if (std::fabs(e[0]) >= kPitchX || std::fabs(e[1]) >= kPitchZ) continue;
+        const float d = std::fabs(e[0] - p[0]) + std::fabs(e[1] - p[1]);
+        if (best < 0.0f || d < best) {
+            best = d;
+            out[0] = e[0];
+            out[1] = e[1];
+        }
+    }
+    p[0] = out[0];
+    p[1] = out[1];
+}
+}  // namespace
+
 // The task's target and the controller's run point.
-void Aim(Role* r, int32_t s, const float* p) {
+void Aim(Role* r, int32_t s, const float* point) {
+    float p[2] = {point[0], point[1]};
+    KeepOutOfSquare(s, p);
     if (TaskTrack* t = TrackOf(r)) t->SetTarget(p);
     AiPlanning.AiControllers[s].runPoint[0] = p[0];
     AiPlanning.AiControllers[s].runPoint[1] = p[1];
@@ -469,9 +503,13 @@ void PenaltyReachYourPosition::Run() {
         // He runs his path point by point: the next point once he has reached
         // this one (or run for it a while), and he shoots once he has run the
         // points his plan drew.
+        // A point he has run past toward the goal is behind him: going back
+        // for it curls his run-up away from the goal, so it counts as run.
+        const float goalX = MatchFlow.TeamEnd[c.team & 1] ? -625.0f : 625.0f;
         const float dx = PlayerBodies[s].Rec.X - q[0], dz = PlayerBodies[s].Rec.Z - q[1];
+        const bool passed = dx * goalX > 0.0f;
         const bool reached =
-            dx * dx + dz * dz < kPenaltyPointReachedSq || AiLists.AiClock - p.since > kPenaltyPointSeconds;
+            passed || dx * dx + dz * dz < kPenaltyPointReachedSq || AiLists.AiClock - p.since > kPenaltyPointSeconds;
         if (p.step < p.limit && p.step < 4 && p.since >= 0.0f && reached) {
             ++p.step;
             p.clock = p.since = -1.0f;
@@ -479,10 +517,9 @@ void PenaltyReachYourPosition::Run() {
         supportFlag = p.step < p.limit ? 1 : 0;
         // His path run, he closes in on the keeper before he shoots, while
         // his time allows: a shot from far out is one the keeper reaches.
-        const float goalX = MatchFlow.TeamEnd[c.team & 1] ? -625.0f : 625.0f;
         const float finish[2] = {goalX - std::copysign(kPenaltyFinishOut, goalX), q[1] * 0.3f};
         const float fx = finish[0] - PlayerBodies[s].Rec.X, fz = finish[1] - PlayerBodies[s].Rec.Z;
-        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq &&
+        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq && fx * goalX > 0.0f &&
             PeriodClock.PeriodMsLeft > kPenaltyFinishMsLeft) {
             Aim(this, s, finish);
             supportFlag = 1;

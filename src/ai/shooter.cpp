@@ -416,6 +416,16 @@ void ShooterFrame(int32_t team) {
     const int32_t p = team == AiStrategy.AiPossessionTeam ? AiStrategy.AiBallPlayer : AiStrategy.AiOtherPlayer;
     if (p < 0 || SlotIsKeeper(p)) return;
     QASSERT(p < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    // The taker's hold of a restart's ball is timed from the ball's placing,
+    // before play runs; past the limit every wait of his is over.
+    const bool holds = BallControl.BallOwner == p && PlayerFrame.ControlMode[p] == CONTROL_SET_PIECE &&
+                       !ShooterInOpenPlay() && !InPenaltySituation();
+    float& since = ShooterTeams.SetPieceHeldSince[team];
+    if (!holds) since = -1.0f;
+    else if (since < 0.0f) since = AiLists.AiClock;
+    if (holds && AiLists.AiClock - since > SET_PIECE_HOLD_LIMIT && MatchFlow.PlayRunning)
+        ShooterTeams.TeamCouldNotActTime[team] =
+            std::fmin(ShooterTeams.TeamCouldNotActTime[team], AiLists.AiClock - SET_PIECE_WAIT_LIMIT - 1.0f);
     ShooterEvaluate(&Shooter, p);
     // A human side's ball player decides for himself, but for a restart the
     // computer takes for him.

@@ -61,6 +61,10 @@ struct ShooterState {
 // waits for an opponent to give him room or for the lane to his keeper to
 // open; then he plays the ball regardless (nothing else would end the wait).
 constexpr float SET_PIECE_WAIT_LIMIT = 5.0f;
+// Seconds a computer set-piece taker holds the restart's ball, counted from
+// when it was placed at his feet (as a human's countdown is), past which he
+// plays it as soon as play runs: no wait of his own adds to the referee's.
+constexpr float SET_PIECE_HOLD_LIMIT = 3.0f;
 
 // Squared distance from the target goal centre within which a player is
 // close to goal.

@@ -392,6 +392,22 @@ TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
     }
     EXPECT_GE(attempts, 6);
     EXPECT_EQ(shots, attempts) << "every attempt is a shot";
+    // His run-up goes on toward the goal: while he holds the ball he never
+    // comes back 15 from the nearest to it he has been (a path point he ran
+    // past is not fetched back).
+    float best = 0.0f;
+    std::string taker = "-1";
+    for (const auto& row : rows) {
+        const std::string& owner = row.at("ball_owner");
+        if (row.at("period") != "4" || row.at("state") != "18" || owner == "-1" || owner == "3" || owner == "7") {
+            continue;
+        }
+        const float x = std::fabs(std::stof(row.at("p" + owner + "_x")));
+        if (owner != taker || x == 60.0f) best = x;
+        taker = owner;
+        best = std::max(best, x);
+        EXPECT_GT(x, best - 15.0f) << "slot " << owner << " turns back at frame " << row.at("frame");
+    }
 }
 
 // A keeper the player turned away from the field at his kick-off after a
@@ -792,9 +808,10 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
 // Two database teams, seed 161: at the first free kick, within 50 s, a marker
-// stands within 50 of the computer taker and never gives way by himself. The
-// taker plays the ball all the same, well within 15 s of the restart (it used
-// to be held for ever, to the frame cap).
+// is held within 50 of the computer taker once play runs (the computer's
+// players keep out of the square by themselves, so the fixture puts him
+// there). The taker plays the ball all the same, well within 15 s of the
+// restart (it used to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
     InProcessMatch m(registry_, 161, teams);
@@ -807,6 +824,11 @@ TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
         const int32_t taker = RestartSpot.Slot;
         if (MatchFlow.PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallControl.BallOwner == taker) {
             const int32_t first = SlotTeam(taker) == 0 ? 4 : 0;
+            PlayerBody& marker = PlayerBodies[first];
+            const float dx = PlayerBodies[taker].Rec.X + 35.0f - marker.Rec.X;
+            const float dz = PlayerBodies[taker].Rec.Z - marker.Rec.Z;
+            marker.Rec.X += dx, marker.CurPos[0] += dx;
+            marker.Rec.Z += dz, marker.CurPos[2] += dz;
             for (int32_t s = first; s < first + 3; ++s) {
                 const float dx = PlayerBodies[s].Rec.X - PlayerBodies[taker].Rec.X;
                 const float dz = PlayerBodies[s].Rec.Z - PlayerBodies[taker].Rec.Z;
@@ -1736,4 +1758,27 @@ TEST(MatchrunBodyCheck, ALimbTurningInAFrameSweepsRoundItsJoint) {
         }
         EXPECT_EQ(met, c.met) << c.what;
     }
+}
+
+// The computer's own restart takers play a free kick, corner, throw-in or
+// goal kick within a few seconds of its award, well inside the ten seconds a
+// human is given: the players keep out of the square round the ball (one
+// standing in it held the free kick until the referee's patience ran out),
+// and the taker's own waits end three seconds after the ball was placed. On
+// this seed a free kick stood 10.6 s.
+TEST_F(MatchRunTest, ComputerRestartTakersPlayWithinAFewSeconds) {
+    const Result r = Run("--seed 4024 --frames 5700", "0 devices none\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_FALSE(rows.empty());
+    size_t restart = 0, longest = 0, restarts = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::string& state = rows[i].at("state");
+        const bool kind = state == "9" || state == "10" || state == "11" || state == "13";
+        restarts += kind && state != rows[i - 1].at("state");
+        restart = kind && state == rows[i - 1].at("state") ? restart + 1 : 0;
+        longest = std::max(longest, restart);
+    }
+    EXPECT_GE(restarts, 2u);
+    EXPECT_LT(longest, 225u) << "frames a restart stood";
 }
