@@ -67,6 +67,21 @@ struct RestartCase {
     int32_t keeper;       // a keeper's restart: his slot
 };
 
+// The stoppage, as the rules raise it: the restart awarded, its spot in the
+// awarded side's attacking half (a throw-in's on the touch line).
+void RaiseStoppage(const RestartCase& c) {
+    const bool awayEnd = MatchFlow.TeamEnd[c.awarded] != 0;
+    const float attackX = awayEnd ? -625.0f : 625.0f;
+    MatchFlow.MatchStateCur = c.stop;
+    MatchFlow.MatchStateNext = c.next;
+    Award.awardedTeam = c.awarded;
+    Award.otherPlayer = c.keeper;
+    Award.responsiblePlayer = -1;
+    const float spot[4] = {c.next == MATCH_THROW_IN ? 100.0f : attackX * (c.next == MATCH_FREE_KICK ? 0.4f : 1.0f),
+                           BALL_RADIUS, c.next == MATCH_THROW_IN ? 432.0f : 150.0f, 1.0f};
+    std::memcpy(Award.restartSpot, spot, sizeof spot);
+}
+
 // The restart stands from the first frame its taker holds the ball until
 // play goes on; turned toward his own goal when handed it, as a player who
 // pressed keys at it may leave him.
@@ -84,17 +99,7 @@ TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
     constexpr float kFrameMs = 40.0f;
     for (const RestartCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        // The stoppage, as the rules raise it.
-        const bool awayEnd = MatchFlow.TeamEnd[c.awarded] != 0;
-        const float attackX = awayEnd ? -625.0f : 625.0f;
-        MatchFlow.MatchStateCur = c.stop;
-        MatchFlow.MatchStateNext = c.next;
-        Award.awardedTeam = c.awarded;
-        Award.otherPlayer = c.keeper;
-        Award.responsiblePlayer = -1;
-        const float spot[4] = {c.next == MATCH_THROW_IN ? 100.0f : attackX * (c.next == MATCH_FREE_KICK ? 0.4f : 1.0f),
-                               BALL_RADIUS, c.next == MATCH_THROW_IN ? 432.0f : 150.0f, 1.0f};
-        std::memcpy(Award.restartSpot, spot, sizeof spot);
+        RaiseStoppage(c);
         int32_t waited = 0, held = 0, turned = 0;
         bool counted = false, said = false;
         for (int i = 0; i < 1500; ++i) {
@@ -165,16 +170,7 @@ TEST_F(HumanRestartTest, ARestartPressedUnderTheLastSecondIsKickedByThePlayer) {
     };
     for (const RestartCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        const bool awayEnd = MatchFlow.TeamEnd[c.awarded] != 0;
-        const float attackX = awayEnd ? -625.0f : 625.0f;
-        MatchFlow.MatchStateCur = c.stop;
-        MatchFlow.MatchStateNext = c.next;
-        Award.awardedTeam = c.awarded;
-        Award.otherPlayer = c.keeper;
-        Award.responsiblePlayer = -1;
-        const float spot[4] = {c.next == MATCH_THROW_IN ? 100.0f : attackX * (c.next == MATCH_FREE_KICK ? 0.4f : 1.0f),
-                               BALL_RADIUS, c.next == MATCH_THROW_IN ? 432.0f : 150.0f, 1.0f};
-        std::memcpy(Award.restartSpot, spot, sizeof spot);
+        RaiseStoppage(c);
         int32_t taker = -1, pressedAt = -1, handed = 0, frame = 0;
         std::string shown;
         for (; frame < 1500; ++frame) {
