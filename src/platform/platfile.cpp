@@ -328,7 +328,12 @@ std::vector<std::string> JournalNames(const std::string& folder) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
-        const std::string path = folder + "/" + e->d_name;
+        // A journal's own temporary (its writer killed before the journal's
+        // rename) is no journal: the change it lists never began.
+        const std::string entry = e->d_name;
+        const size_t tmp = entry.rfind(".tmp");
+        if (tmp != std::string::npos && tmp > 0 && PlatTempOwner(entry, entry.substr(0, tmp)) > 0) continue;
+        const std::string path = folder + "/" + entry;
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (64 << 10)) continue;
         std::string text;

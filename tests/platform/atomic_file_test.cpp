@@ -641,10 +641,17 @@ TEST(AtomicFile, TheClearingOfDeadTemporariesTakesOnlyTheirExactForm) {
         if (name != listed) WriteFile(name, "the user's");
     ::mkdir(("b.dat.tmp" + gone + ".2").c_str(), 0755);
     WriteFile("b.dat.tmp" + gone + ".3", "left by a killed writer");
+    // Killed before his journal's own rename: its temporary is no journal,
+    // and what it lists is as dead as its writer.
+    const std::string unsealed = "b.dat.tmp" + gone + ".4";
+    WriteFile(unsealed, "left too");
+    WriteFile("abc.jnl.tmp" + gone + ".5",
+              Sealed("quenor journal 2\nkind test abc\nentries 1\n" + unsealed + "/b.dat/8/0000000000000000\n"));
     ASSERT_TRUE(PlatFileWriteAtomic("b.dat", "new", 3));
     for (const auto& name : kept) EXPECT_TRUE(PlatFileExists(name.c_str())) << name;
     EXPECT_TRUE(std::filesystem::is_directory("b.dat.tmp" + gone + ".2"));
     EXPECT_FALSE(PlatFileExists(("b.dat.tmp" + gone + ".3").c_str())) << "the dead writer's temporary stayed";
+    EXPECT_FALSE(PlatFileExists(unsealed.c_str())) << "an unsealed journal kept its dead writer's temporary";
     EXPECT_EQ(PlatTempOwner("b.dat.tmp" + gone + ".3", "b.dat"), child);
     EXPECT_EQ(PlatTempOwner("b.dat.tmp4194305.1", "b.dat"), 0);
 }
