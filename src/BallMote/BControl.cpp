@@ -335,7 +335,7 @@ void BControlMatchReset() {
 }
 
 void BallPlaceCentre() {
-    if (LiveSetup.gameMode == GAME_MODE_PENALTY) {
+    if (MatchStarted.gameMode == GAME_MODE_PENALTY) {
         Ball.pos[0] = MatchFlow.TeamEnd[0] ? -60.0f : 60.0f;
         Ball.pos[1] = 5.5f;
         Ball.pos[2] = 0.0f;

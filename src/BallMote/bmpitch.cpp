@@ -76,8 +76,8 @@ int32_t PitchFind(const char* name) {
 }
 
 PitchRecord* PitchLoad() {
-    int32_t i = PitchFind(LiveSetup.venue);
-    if (i < 0) FatalError("FALSE", "bmpitch", __LINE__, "Pitch NAME NOT FOUND", LiveSetup.venue);
+    int32_t i = PitchFind(MatchStarted.venue);
+    if (i < 0) FatalError("FALSE", "bmpitch", __LINE__, "Pitch NAME NOT FOUND", MatchStarted.venue);
     PitchRecord& p = PitchTable[i];
     const PitchSurface& s = PitchSurfaces[kPitchSurface[i]];
     p.bounce = s.bounce;

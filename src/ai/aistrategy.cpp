@@ -161,16 +161,16 @@ void TeamTacticInit(TeamTactic* r, int32_t relation, int32_t style) {
 }
 
 void TeamTacticsInit() {
-    const int16_t s0 = int16_t(LiveSetup.capability[0].strength);
-    const int16_t s1 = int16_t(LiveSetup.capability[1].strength);
+    const int16_t s0 = int16_t(MatchStarted.capability[0].strength);
+    const int16_t s1 = int16_t(MatchStarted.capability[1].strength);
     const int32_t diff = int32_t(s0) - int32_t(s1);
     int32_t rel[2] = {RELATION_EVEN, RELATION_EVEN};
     if (diff >= 2) rel[0] = RELATION_STRONGER, rel[1] = RELATION_WEAKER;
     else if (diff <= -2) rel[0] = RELATION_WEAKER, rel[1] = RELATION_STRONGER;
     for (int32_t t = 0; t < 2; ++t) {
-        const int32_t style = Checked(LiveSetup.capability[t].style, TACTIC_STYLES, t, "style");
+        const int32_t style = Checked(MatchStarted.capability[t].style, TACTIC_STYLES, t, "style");
         for (int32_t i = 0; i < 3; ++i) {
-            const TacticEntry& e = LiveSetup.tactics[t].entries[i];
+            const TacticEntry& e = MatchStarted.tactics[t].entries[i];
             AiTeams.TeamPresets[t][i][0] = Checked(e.first, TACTIC_COUNT, t, "preset tactic");
             AiTeams.TeamPresets[t][i][1] = Checked(e.second, TACTIC_PARAMS, t, "preset parameter");
         }

@@ -170,7 +170,7 @@ int32_t DevSelCountAssigned(int32_t side) {
 
 bool DevSelIsValid() {
     const int32_t nL = Count(0), nR = Count(2);
-    const bool competition = GameModeIsCompetition(LiveSetup.gameMode);
+    const bool competition = GameModeIsCompetition(MatchStarted.gameMode);
     if (!competition) return !DevSel.SideComputer[0] || !DevSel.SideComputer[1];
     if (!DevSel.SideComputer[0] && !DevSel.SideComputer[1] && (nL < 1 || nR < 1)) return false;
     return (!DevSel.SideComputer[0] && nL > 0) || (!DevSel.SideComputer[1] && nR > 0);

@@ -54,7 +54,7 @@ int32_t SkillAttribute(int32_t footballer, int32_t k) {
 FootballerParams& SlotParams(int32_t slot) { return FootballerParamsTable[SlotFootballer(slot)]; }
 
 void SkillInit() {
-    Skills.SkillLevel = LiveSetup.options.skillLevel & 0xFF;
+    Skills.SkillLevel = MatchStarted.options.skillLevel & 0xFF;
     Skills.SkillHard = 0;
     if (Skills.SkillLevel > 1) {
         Skills.SkillLevel = 0;

@@ -13,6 +13,7 @@
 #include "sound/sndsuppl.h"
 
 MatchSetup LiveSetup;
+MatchSetup MatchStarted;
 
 namespace {
 constexpr int32_t kDefaultVolume[NUM_SOUND_CHANNELS] = {75, 75, 75, 75, 75, 100, 75};
@@ -118,7 +119,7 @@ void ViewerStatsRequest(int32_t) {
 }
 
 void ViewerReplayOnGoalArm() {
-    ViewerRequests.ReplayOnGoalRequest = ViewerRequests.ReplayOnGoalPending = LiveSetup.options.replayOnGoal ? 1 : 0;
+    ViewerRequests.ReplayOnGoalRequest = ViewerRequests.ReplayOnGoalPending = MatchStarted.options.replayOnGoal ? 1 : 0;
 }
 
 void ViewerRequestsReset() {

@@ -161,9 +161,12 @@ struct MatchDeviceBinding {
 // What a match is played with, beside the scene and the footballers the
 // venue's load has put up: its random stream, the kind of game, the venue,
 // the options and the two teams' capabilities and tactics. LiveSetup is the
-// one the front end and the competitions choose into and the simulation
-// reads; a match starts from it (MatchStart, simulation/simulation.h), or
-// from another set-up, which it then becomes.
+// one the front end and the competitions choose into, and the options the
+// player keeps (the in-match sound screen edits and saves those); a match
+// starts from a copy of it (MatchStart, simulation/simulation.h), or from
+// another set-up. MatchStarted is the set-up the running match was started
+// with: the simulation and the screens over the match read it, and only
+// MatchStart writes it.
 struct MatchSetup {
     uint32_t seed = 0;
     // The kind of game every later page and the match read (-1 none, 0-6
@@ -186,6 +189,7 @@ struct MatchSetup {
     MatchDeviceBinding devices{};
 };
 extern MatchSetup LiveSetup;
+extern MatchSetup MatchStarted;
 
 // ================================================================ the player table
 

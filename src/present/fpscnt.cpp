@@ -52,7 +52,7 @@ void FpsLogWrite() {
     // No counted time: a rate of 0, not a division by zero.
     const float fps = elapsed > 0.0f ? Fps.SumFps / elapsed : 0.0f;
     FILE* pf = OpenLog("a");
-    std::fprintf(pf, "\n Pitch= %s", LiveSetup.venue);
+    std::fprintf(pf, "\n Pitch= %s", MatchStarted.venue);
     std::fprintf(pf, "\n Elapsed Time= %f", double(elapsed));
     std::fprintf(pf, "\n FPS= %f", double(fps));
     std::fprintf(pf, "\n MAX FPS= %f", double(Fps.MaxFps));

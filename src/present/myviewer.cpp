@@ -167,7 +167,7 @@ void MatchFrameStep(bool live) {
     if (!live) return;
     PointerChannelRelease(0);
     TimeBannerUpdate();
-    if (LiveSetup.options.radar) RadarDraw();
+    if (MatchStarted.options.radar) RadarDraw();
     PowerBarDraw();
 }
 
@@ -190,7 +190,7 @@ void MatchRun() {
             ScreenPush(&ScreenDevSelSetup);
             return MatchFrameDone();
         }
-        if (LiveSetup.gameMode == GAME_MODE_EXHIBITION || GameModeIsCompetition(LiveSetup.gameMode)) {
+        if (MatchStarted.gameMode == GAME_MODE_EXHIBITION || GameModeIsCompetition(MatchStarted.gameMode)) {
             if (PresentationDone == 0 && !PlaySuspended) {
                 PlaySuspended = 1;
                 ViewerRequests.FadeInFinished = 0;
@@ -315,8 +315,8 @@ void PauseLeave() {
 // The modes whose matches go back to the viewer's return screen; the
 // competitions' go back to their own screen.
 bool ReturnsToViewerScreen() {
-    return LiveSetup.gameMode == GAME_MODE_PRACTICE || LiveSetup.gameMode == GAME_MODE_EXHIBITION ||
-           LiveSetup.gameMode == GAME_MODE_ARCADE_TOUR || LiveSetup.gameMode == GAME_MODE_PENALTY;
+    return MatchStarted.gameMode == GAME_MODE_PRACTICE || MatchStarted.gameMode == GAME_MODE_EXHIBITION ||
+           MatchStarted.gameMode == GAME_MODE_ARCADE_TOUR || MatchStarted.gameMode == GAME_MODE_PENALTY;
 }
 
 }  // namespace
@@ -442,7 +442,7 @@ void PauseRun() {
 // ---------------------------------------------------------------- requests
 
 int32_t ViewerReplayOnGoalWanted() {
-    if (!LiveSetup.options.replayOnGoal) return 0;
+    if (!MatchStarted.options.replayOnGoal) return 0;
     if (ViewerRequests.ReplayOnGoalPending) {
         ViewerRequests.ReplayOnGoalPending = 0;
         return 1;

@@ -40,10 +40,10 @@ void PausemenuCaptions(SceneFrame* root) {
     const int32_t rows[7] = {49, 50, 51, 53, 54, 55, 56};
     for (int32_t i = 0; i < 7; ++i) PausemenuCaption(i + 1, rows[i], 0);
     // The quit row names the competition being played.
-    const int32_t quit = LiveSetup.gameMode == GAME_MODE_WORLD_CUP  ? 105
-                         : LiveSetup.gameMode == GAME_MODE_LEAGUE   ? 104
-                         : LiveSetup.gameMode == GAME_MODE_CUP_TOUR ? 106
-                                                                    : 57;
+    const int32_t quit = MatchStarted.gameMode == GAME_MODE_WORLD_CUP  ? 105
+                         : MatchStarted.gameMode == GAME_MODE_LEAGUE   ? 104
+                         : MatchStarted.gameMode == GAME_MODE_CUP_TOUR ? 106
+                                                                       : 57;
     PausemenuCaption(8, quit, 0);
     PausemenuCaption(9, 58, 0);
     PauseMenuText.Count = PAUSE_MENU_ITEMS + 1;

@@ -130,7 +130,7 @@ void PresentCaptions() {
     static constexpr int32_t kTourItems[5] = {100, 99, 98, 97, 96};
     std::memset(&PresentText, 0, sizeof PresentText);
     for (int32_t box = 0; box < 4; ++box) PresentText.Align[box] = 1;
-    const int32_t mode = LiveSetup.gameMode;
+    const int32_t mode = MatchStarted.gameMode;
     const bool shown = mode == GAME_MODE_EXHIBITION || mode == GAME_MODE_WORLD_CUP || mode == GAME_MODE_LEAGUE ||
                        mode == GAME_MODE_CUP_TOUR || mode == GAME_MODE_PENALTY;
     if (shown) {
@@ -179,7 +179,7 @@ void PresentLoad() {
         PresentLoaded = 1;
         FrameSetOnScreen(PresentScene, 0);
         // Exhibition and penalty matches have no stage row.
-        if (LiveSetup.gameMode == GAME_MODE_EXHIBITION || LiveSetup.gameMode == GAME_MODE_PENALTY) {
+        if (MatchStarted.gameMode == GAME_MODE_EXHIBITION || MatchStarted.gameMode == GAME_MODE_PENALTY) {
             SceneFrame* slot = Menu3dFindFrame(PresentScene, "Pres_slot_02");
             if (slot && slot->Parent) {
                 SceneFrame* parent = slot->Parent;

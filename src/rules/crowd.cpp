@@ -264,7 +264,9 @@ void CrowdInitRecord(const PitchCrowd* record) {
     }
 }
 
-void CrowdInit() { CrowdInitRecord(std::strcmp(LiveSetup.venue, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway); }
+void CrowdInit() {
+    CrowdInitRecord(std::strcmp(MatchStarted.venue, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway);
+}
 
 void CrowdSoundInit() {
     if (crowd.initialised) StartLoop();

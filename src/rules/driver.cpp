@@ -54,14 +54,14 @@ bool ClockIsLater(const GameClock& a, const GameClock& b) {
 }
 
 void MatchSettingsFromOptions() {
-    MatchSettings.goldenGoal = uint32_t(LiveSetup.options.goldenGoal);
+    MatchSettings.goldenGoal = uint32_t(MatchStarted.options.goldenGoal);
     // A knock-out's match may not end level, whatever the player chose.
     MatchSettings.drawAllowed =
-        uint32_t(MatchHost.DrawChoice ? MatchHost.DrawChoice() : LiveSetup.options.levelScoreEnds);
-    MatchSettings.skillLevel = uint8_t(LiveSetup.options.skillLevel & 0xFF);
+        uint32_t(MatchHost.DrawChoice ? MatchHost.DrawChoice() : MatchStarted.options.levelScoreEnds);
+    MatchSettings.skillLevel = uint8_t(MatchStarted.options.skillLevel & 0xFF);
     // Options 1-3 are the strictness levels 0-2; 0 and anything unknown
     // mean no referee (an unknown option must not keep last match's level).
-    const int32_t opt = LiveSetup.options.referee;
+    const int32_t opt = MatchStarted.options.referee;
     MatchSettings.refereeLevel = opt >= 1 && opt <= 3 ? int8_t(opt - 1) : REFEREE_NONE;
 }
 
@@ -85,7 +85,7 @@ void MatchStateInit() {
     MatchFlow.MatchStateNextSet = 0;
     MatchFlow.PlayActive = MatchFlow.PlayRunning = 0;
     MatchFlow.MatchStatePrev = MATCH_NOSTATE;
-    if (LiveSetup.gameMode != GAME_MODE_PENALTY) {
+    if (MatchStarted.gameMode != GAME_MODE_PENALTY) {
         MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
         BControlRequest();
     } else {

@@ -230,7 +230,7 @@ void EvReplayHandOff() {
         EvWork.handOffAsked = 1;
     } else if (!EvWork.handOffDone) {
         if (ViewerRunning()) {
-            if (LiveSetup.options.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
+            if (MatchStarted.options.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
             ViewerReplayOnGoalArm();
             EvWork.handOffDone = 1;
         }

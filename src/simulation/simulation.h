@@ -39,10 +39,9 @@ void MatchViewStart(float* target);
 // seeded, the first team defending the goal at +625, the kick-off line-up,
 // the players' and the ball's records, the rules and the AI, then the
 // devices the set-up names bound to their slots (HumanCtlReadChannels; a
-// replay reads none). The set-up is the live one (LiveSetup,
-// matchstate/host.h, as the front end and the competitions chose it, with
-// the seed set) or another, which then becomes the live one; its seed
-// replays the match.
+// replay reads none). The set-up is copied into MatchStarted
+// (matchstate/host.h), which the match reads to its end; the front end's
+// LiveSetup is left as it was. Its seed replays the match.
 void MatchStart(const MatchSetup& setup);
 
 // The match's end, for every caller of MatchStart: the AI's and the rules'

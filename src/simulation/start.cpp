@@ -120,9 +120,10 @@ void MatchStart(const MatchSetup& setup) {
     BallMoteReset();
     RulesReset();
     AiReset();
-    // The simulation reads the live set-up: another one becomes it.
-    if (&setup != &LiveSetup) LiveSetup = setup;
-    GameSrand(LiveSetup.seed);
+    // The match reads its own copy: the front end's choice (LiveSetup) may
+    // change under a running match, and a replay's set-up is no choice.
+    MatchStarted = setup;
+    GameSrand(MatchStarted.seed);
     MatchFlow.TeamEnd[0] = 1;
     MatchFlow.TeamEnd[1] = 0;
     // The players' records read where the bodies stand.

@@ -64,7 +64,7 @@ protected:
     }
     // Sets up the ball's world on a venue, as a match start does.
     void Load(const char* venue) {
-        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", venue);
+        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", venue);
         BallMoteInit();
         Ball.state = 3;
     }

@@ -50,7 +50,7 @@ protected:
     void Venue(const char* name) {
         LoadVenue(ROW_STAND, name);
         AnimStepAll();
-        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", name);
+        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", name);
         BallMoteInit();
         // The collision list is gathered while the scene is walked: as in
         // the frame after the ball first went beyond the boards.

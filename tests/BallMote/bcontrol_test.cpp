@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         MatchStateReset();
         MatchPlayReset();
-        LiveSetup.gameMode = 0;
+        MatchStarted.gameMode = 0;
         BallTest::TearDown();
     }
 };
@@ -110,7 +110,7 @@ TEST_F(BControlTest, PlacedAtTheDropPointOrThePenaltySpot) {
         float x, y;
     } cases[] = {{0, 1, 0, BALL_DROP_HEIGHT}, {GAME_MODE_PENALTY, 1, -60, 5.5f}, {GAME_MODE_PENALTY, 0, 60, 5.5f}};
     for (const Case& c : cases) {
-        LiveSetup.gameMode = c.mode;
+        MatchStarted.gameMode = c.mode;
         MatchFlow.TeamEnd[0] = c.end0;
         Ball.state = 3;
         Ball.pendingState = 0;

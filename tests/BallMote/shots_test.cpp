@@ -53,7 +53,7 @@ protected:
         HudBarsLoad();
         SceneLoad((venue + "\\" + venue + ".agt").c_str());
         ModelLibClose();
-        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", venue.c_str());
+        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", venue.c_str());
         BallMoteInit();
         Ball.state = 3;
     }

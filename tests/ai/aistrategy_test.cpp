@@ -48,6 +48,7 @@ protected:
         PositionReset();
         StatsReset();
         LineupReset();
+        MatchStarted = LiveSetup;
         Skills.SkillLevel = 0;
         Skills.SkillHard = 0;
         // Team 0 defends the goal at -625 and attacks towards +x.
@@ -126,16 +127,16 @@ TEST_F(Strategy, StrengthRelationsAndStyles) {
         int32_t s0, s1, rel0, rel1;
     } cases[] = {{10, 8, 1, 2}, {10, 9, 0, 0}, {8, 10, 2, 1}, {-3, 0, 2, 1}, {65546, 8, 1, 2}};
     for (const Case& c : cases) {
-        LiveSetup.capability[0].strength = c.s0;
-        LiveSetup.capability[1].strength = c.s1;
+        MatchStarted.capability[0].strength = c.s0;
+        MatchStarted.capability[1].strength = c.s1;
         TeamTacticsInit();
         EXPECT_EQ(AiTeams.TeamTactics[0].relation, c.rel0) << c.s0 << " " << c.s1;
         EXPECT_EQ(AiTeams.TeamTactics[1].relation, c.rel1) << c.s0 << " " << c.s1;
     }
     // Style 4 is man marking 0 in every row.
-    LiveSetup.capability[0].style = 4;
-    LiveSetup.capability[0].strength = 10;
-    LiveSetup.capability[1].strength = 0;
+    MatchStarted.capability[0].style = 4;
+    MatchStarted.capability[0].strength = 10;
+    MatchStarted.capability[1].strength = 0;
     TeamTacticsInit();
     for (int32_t sit = 0; sit < 3; ++sit) {
         TacticSelect(&AiTeams.TeamTactics[0], sit, -1, -1);
@@ -146,8 +147,8 @@ TEST_F(Strategy, StrengthRelationsAndStyles) {
 
 TEST_F(Strategy, DoubleMarkingOnlyAtTheMiddleSkill) {
     // Style 0, level, this team weaker: double marking 2/1, else 0/0.
-    LiveSetup.capability[0].strength = 0;
-    LiveSetup.capability[1].strength = 5;
+    MatchStarted.capability[0].strength = 0;
+    MatchStarted.capability[1].strength = 5;
     for (int32_t level : {0, 1}) {
         Skills.SkillLevel = level;
         TeamTacticsInit();
@@ -210,7 +211,7 @@ TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
     }
     // A human team plays its preset.
     HumanCtl.TeamWithoutHuman[0] = 0;
-    LiveSetup.tactics[0].entries[0] = {8, 3, 1};
+    MatchStarted.tactics[0].entries[0] = {8, 3, 1};
     TeamTacticsInit();
     StrategyTeamEvaluate(&d, 0);
     EXPECT_EQ(AiTeams.TeamTactics[0].tactic, 3);
@@ -219,9 +220,9 @@ TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
 
 TEST_F(Strategy, OutOfRangeLineUpIsSaidAndTakenAsZero) {
     PlatDebugClear();
-    LiveSetup.capability[1].style = 7;
-    LiveSetup.tactics[1].entries[2] = {4, 9, 2};
-    LiveSetup.tactics[1].entries[1] = {0, 1, -1};
+    MatchStarted.capability[1].style = 7;
+    MatchStarted.tactics[1].entries[2] = {4, 9, 2};
+    MatchStarted.tactics[1].entries[1] = {0, 1, -1};
     TeamTacticsInit();
     EXPECT_EQ(AiTeams.TeamTactics[1].style, 0);
     EXPECT_EQ(AiTeams.TeamPresets[1][2][0], 0);

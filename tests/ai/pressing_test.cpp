@@ -38,7 +38,7 @@ protected:
             PlayerFrame.PlayerMatches[s].state = PS_STAND;
             PlacePressing(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
-        LiveSetup.options.skillLevel = 0;
+        MatchStarted.options.skillLevel = 0;
         SkillInit();
         StartAi();
         PressingReset();
@@ -84,7 +84,7 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
         float delay;
     } cases[] = {{0, 4.0f}, {1, 2.0f}, {2, 4.0f}};
     for (const Case& c : cases) {
-        LiveSetup.options.skillLevel = c.option;
+        MatchStarted.options.skillLevel = c.option;
         SkillInit();
         ASSERT_EQ(Skills.SkillTuneB, c.delay);
         for (TackleWatch& w : AiPlanning.TackleWatches[0]) w.Reinit();
@@ -122,7 +122,7 @@ TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
         {1, 0, 1000, 0},
     };
     for (const Case& c : cases) {
-        LiveSetup.options.skillLevel = c.option;
+        MatchStarted.options.skillLevel = c.option;
         SkillInit();
         for (TackleWatch& w : AiPlanning.TackleWatches[0]) w.Reinit();
         ShooterTeams.KeeperBusy[0] = c.keeperBusy;

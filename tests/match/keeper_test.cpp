@@ -476,7 +476,7 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
 // A loose ball that will come to rest near his goal frees the keeper to
 // come out for it; a ball rolling to rest far away does not.
 TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
-    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
+    std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", "park");
     BallMoteInit();
     struct Case {
         const char* what;
@@ -512,7 +512,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
 // reach; a ball passing farther off, going wide of the goal or flying keeps
 // him on his guarding point between the goal and the ball.
 TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
-    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
+    std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", "park");
     BallMoteInit();
     struct Case {
         const char* what;

@@ -29,6 +29,7 @@
 // Every record of the match and of its neighbours back to the start.
 inline void MatchRecordsReset() {
     MatchOptionsReset();
+    MatchStarted = LiveSetup;
     FootballerProfilesReset();
     BallMoteReset();
     RulesReset();

@@ -38,7 +38,7 @@ protected:
         KickReset();
         LoadVenue(ROW_STAND);
         AnimStepAll();
-        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
+        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "park");
         BallMoteInit();
         PlayStart();
         MatchFlow.TeamEnd[0] = 1;  // team 0 defends +625

@@ -19,7 +19,7 @@ TEST_F(MatchTest, OptionGivesLevelHardFlagAndTuning) {
         {0x101, 1, 0, 6, 2, 5, 0.3f, 0.5f, 30},  // only the low byte counts
     };
     for (const Case& c : cases) {
-        LiveSetup.options.skillLevel = c.option;
+        MatchStarted.options.skillLevel = c.option;
         SkillInit();
         EXPECT_EQ(Skills.SkillLevel, c.level) << c.option;
         EXPECT_EQ(Skills.SkillHard, c.hard) << c.option;
@@ -66,7 +66,7 @@ TEST_F(MatchTest, ParametersFromAttributes) {
     EXPECT_FLOAT_EQ(FootballerParamsTable[4].baseScatter, 23.25f);
     EXPECT_EQ(FootballerParamsTable[4].pctHigh, 60);
     // The default 75: rolls at level 1.
-    LiveSetup.options.skillLevel = 1;
+    MatchStarted.options.skillLevel = 1;
     SkillInit();
     EXPECT_EQ(FootballerParamsTable[0].rollOk, 68);  // nearest(75 x 0.9)
     EXPECT_EQ(FootballerParamsTable[0].rollHalf, 4);
@@ -79,7 +79,7 @@ TEST_F(MatchTest, ParametersFromAttributes) {
 TEST_F(MatchTest, AttributesAboveOneHundredCountAsOneHundred) {
     Footballers.Profiles[1].Skill[1] = 250;
     Footballers.Profiles[1].Skill[5] = 255;
-    LiveSetup.options.skillLevel = 1;
+    MatchStarted.options.skillLevel = 1;
     SkillInit();
     EXPECT_EQ(SkillAttribute(1, 1), 100);
     EXPECT_EQ(FootballerParamsTable[1].reactMs, 0.0f);

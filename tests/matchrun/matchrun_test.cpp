@@ -636,7 +636,7 @@ TEST_F(MatchRunTest, TheViewerScreenPlaysTheMatchMatchrunPlays) {
             NameParkFiles();
             MatchViewerInit();
             // The seed the game drew from the clock plays matchrun's match.
-            seed = LiveSetup.seed;
+            seed = MatchStarted.seed;
         }
         // The devices chosen, as the device screens leave them. The viewer
         // shows the still stadium under its entry fade-in, and a practice

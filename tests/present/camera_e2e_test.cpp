@@ -151,7 +151,7 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone &&
                                  ViewerRequests.FadeInFinished && !PlaySuspended && FadeState == 0;
             // A goal's replay would keep the match from the cameras for long.
-            LiveSetup.options.replayOnGoal = 0;
+            MatchStarted.options.replayOnGoal = 0;
             switch (step) {
             case Step::Play:
                 // Not before the pass after the shot: the shot's key holds

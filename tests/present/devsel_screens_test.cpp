@@ -58,7 +58,7 @@ protected:
         PresentationScreenReset();
         MatchViewerReset();
         DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
-        LiveSetup.gameMode = 1;
+        MatchStarted.gameMode = 1;
         PlaySuspended = 0;
         CompetitionStage = {};
         LineupTeams.MatchTeamIndex[0] = 17;
@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(DevSelScreenTest, TheSetUpScreenIsLeftOnlyWithAValidAssignment) {
-    LiveSetup.gameMode = 3;  // a league match: both human sides need a device
+    MatchStarted.gameMode = 3;  // a league match: both human sides need a device
     Open(&gViewer, &ScreenDevSelSetup, 1);
     ASSERT_EQ(DevSelSceneLoaded, 1);
     EXPECT_STREQ(DevSelText.Text[0], "Controls");
@@ -233,7 +233,7 @@ TEST_F(DevSelScreenTest, ThePresentationCaptionsByMode) {
         {5, 0, 0, 0, 17, {"", "", "", ""}},
     };
     for (const auto& c : kCases) {
-        LiveSetup.gameMode = c.mode;
+        MatchStarted.gameMode = c.mode;
         CompetitionStage = {c.stage, c.phase, c.number};
         LineupTeams.MatchTeamIndex[0] = c.teamA;
         PresentCaptions();

@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(vTotInpChn[kMouseKind].Kind, CHN_MOUSE);
         ASSERT_EQ(vTotInpChn[kPad].Kind, CHN_GAMEPAD);
         DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
-        LiveSetup.gameMode = 1;
+        MatchStarted.gameMode = 1;
         Fresh();
     }
     static void Fresh() {
@@ -51,7 +51,7 @@ protected:
         DevSelResetState();
         PlayerModelReset();
         DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
-        LiveSetup.gameMode = 0;
+        MatchStarted.gameMode = 0;
     }
     // One frame in which only this channel is pushed sideways.
     static void Push(int32_t ch, int32_t x) {
@@ -173,7 +173,7 @@ TEST_F(DevSelTest, ValidityByModeComputerSidesAndDevices) {
     };
     for (const Case& c : cases) {
         Fresh();
-        LiveSetup.gameMode = c.mode;
+        MatchStarted.gameMode = c.mode;
         DevSel.SideComputer[0] = c.computerL;
         DevSel.SideComputer[1] = c.computerR;
         int32_t ch = kPad;

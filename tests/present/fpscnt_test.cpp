@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
-        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
+        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", "park");
         PlaySuspended = 0;
         FpsReset();
     }

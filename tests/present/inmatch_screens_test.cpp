@@ -187,7 +187,7 @@ TEST_F(InMatchScreensTest, SpaceEnterAndEscapeLeadOnWithinASecondOnEveryScreen) 
                 }
                 RecStart();
                 Pass(60);
-                LiveSetup.options.replayOnGoal = 1;
+                MatchStarted.options.replayOnGoal = 1;
                 ViewerReplayOnGoalArm();
                 ASSERT_TRUE(Until(&GoalReplayScreen));
                 for (int i = 0; i < 40 && FadeState != 0; ++i) Pass();
@@ -254,7 +254,7 @@ TEST_F(InMatchScreensTest, SpaceEnterAndEscapeLeadOnWithinASecondOnEveryScreen) 
             if (CurScreen == &MatchViewerScreen) Pass(10);
         }
     }
-    LiveSetup.options.replayOnGoal = 0;
+    MatchStarted.options.replayOnGoal = 0;
 }
 
 }  // namespace

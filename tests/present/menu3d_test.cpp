@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         PresentReset();
-        LiveSetup.gameMode = 0;
+        MatchStarted.gameMode = 0;
         GintTest::TearDown();
     }
     // A model of flat named nodes, loaded.
@@ -287,7 +287,7 @@ TEST_F(Menu3dTest, ButtonsAreFoundBelowTheirOwnScreenFirst) {
 TEST_F(Menu3dTest, ThePauseMenuCaptionsItsRowsByTheGameMode) {
     const struct { int32_t mode, item; } kModes[] = {{2, 105}, {3, 104}, {4, 106}, {1, 57}, {5, 57}};
     for (const auto& m : kModes) {
-        LiveSetup.gameMode = m.mode;
+        MatchStarted.gameMode = m.mode;
         PauseMenuSetItem(0, 1);
         PauseMenuBuild();
         char text[MENU_TEXT_BYTES];

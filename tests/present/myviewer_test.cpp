@@ -169,9 +169,9 @@ TEST_F(ViewerTest, BothViewersStartOnTheVenueAndASecondStartIsTheFirst) {
             EXPECT_EQ(Cam.LookAt[0], 0.0f);
             EXPECT_EQ(Cam.LookAt[2], 0.0f);
             EXPECT_EQ(CameraHost.Current, 2);
-            EXPECT_STREQ(LiveSetup.venueScene, "park\\park.agt");
-            EXPECT_STREQ(LiveSetup.venue, "park");
-            EXPECT_STREQ(LiveSetup.footballers, "Player_Reference.agt");
+            EXPECT_STREQ(MatchStarted.venueScene, "park\\park.agt");
+            EXPECT_STREQ(MatchStarted.venue, "park");
+            EXPECT_STREQ(MatchStarted.footballers, "Player_Reference.agt");
             EXPECT_EQ(Footballers.Ready, 1);
             EXPECT_NE(SceneRoot, nullptr);
             EXPECT_EQ(Banner.HudBarsLoaded, 1);
@@ -530,7 +530,7 @@ TEST_F(ViewerMouseTest, SpaceSkipsTheGoalReplay) {
     UntilPlaying();
     RecStart();
     Passes(60);
-    LiveSetup.options.replayOnGoal = 1;
+    MatchStarted.options.replayOnGoal = 1;
     ViewerReplayOnGoalArm();
     ASSERT_TRUE(Until(&GoalReplayScreen));
     // After its fade-in the goal plays a recorded frame a pass.
@@ -549,7 +549,7 @@ TEST_F(ViewerMouseTest, SpaceSkipsTheGoalReplay) {
     EXPECT_EQ(GoalReplayCount, 0) << "skipped before its end";
     Passes(5);
     EXPECT_EQ(CurScreen, &MatchViewerScreen);
-    LiveSetup.options.replayOnGoal = 0;
+    MatchStarted.options.replayOnGoal = 0;
 }
 
 TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {
@@ -561,11 +561,11 @@ TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {
     }
     RecStop();
     RecSetReplayMode(1);
-    LiveSetup.options.replayOnGoal = 0;
+    MatchStarted.options.replayOnGoal = 0;
     ViewerReplayOnGoalArm();
     EXPECT_EQ(ViewerRequests.ReplayOnGoalRequest, 0);
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
-    LiveSetup.options.replayOnGoal = 1;
+    MatchStarted.options.replayOnGoal = 1;
     ViewerReplayOnGoalArm();
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 1);
     EXPECT_EQ(ViewerRequests.ReplayOnGoalPending, 0);

@@ -450,7 +450,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                     Key(kPrintScreen);
                 }
             }
-            if (last == &MatchViewerScreen && seen.goalReplays > 0) LiveSetup.options.replayOnGoal = 0;
+            if (last == &MatchViewerScreen && seen.goalReplays > 0) MatchStarted.options.replayOnGoal = 0;
             // A screen's picture once its half-second fade-in is over, then on.
             screenPasses = entered ? 0 : screenPasses + 1;
             auto shoot = [&](int32_t* shot, std::function<void()> then) {

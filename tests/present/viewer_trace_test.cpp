@@ -129,7 +129,7 @@ TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
         ViewerRequests.RecordStartRequest = 1;
         Pass();
         ASSERT_EQ(Recording, 1);
-        LiveSetup.options.replayOnGoal = 1;
+        MatchStarted.options.replayOnGoal = 1;
         ViewerReplayOnGoalArm();
         ViewerEndRequest();
         CallTrace trace;

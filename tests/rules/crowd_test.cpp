@@ -19,7 +19,7 @@ protected:
         PassHelpReset();
         CrowdStandReset();
     }
-    static void Venue(const char* name) { std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", name); }
+    static void Venue(const char* name) { std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", name); }
     // A state that no event reacts to, so the crowd starts from its record.
     static void Idle() { MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_BALL_OUT; }
     // This frame's change of state.

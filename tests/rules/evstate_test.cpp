@@ -219,9 +219,9 @@ TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) 
 }
 
 TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
-    LiveSetup.gameMode = GAME_MODE_PENALTY;
+    MatchStarted.gameMode = GAME_MODE_PENALTY;
     MatchModulesInit();
-    LiveSetup.gameMode = 0;
+    MatchStarted.gameMode = 0;
     Until(MATCH_PENALTY);
     EXPECT_EQ(RestartSpot.Slot, 0);
     MatchFlow.MatchStateCur = MATCH_PENALTY;
@@ -241,9 +241,9 @@ TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
 // (which raised the out event again over the end and stopped the game with a
 // range report).
 TEST_F(EvStateTest, AShootOutDecidedByABallGoneOutEndsTheMatch) {
-    LiveSetup.gameMode = GAME_MODE_PENALTY;
+    MatchStarted.gameMode = GAME_MODE_PENALTY;
     MatchModulesInit();
-    LiveSetup.gameMode = 0;
+    MatchStarted.gameMode = 0;
     Until(MATCH_PENALTY);
     MatchFlow.MatchStateCur = MATCH_PENALTY;
     EvPlaceBallForRestart();

@@ -17,7 +17,7 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
                  {GAME_MODE_PENALTY, MATCH_BEFORE_PENALTY_SHOOTOUT, 0}};
     for (const Case& c : cases) {
         BControlReset();
-        LiveSetup.gameMode = c.mode;
+        MatchStarted.gameMode = c.mode;
         MatchModulesInit();
         EXPECT_EQ(MatchFlow.MatchStateCur, c.state) << c.mode;
         EXPECT_EQ(MatchFlow.MatchStatePrev, MATCH_NOSTATE) << "the first frame sees a change";
@@ -29,7 +29,7 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
         EXPECT_EQ(MatchFlow.MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
         EXPECT_EQ(MatchFlow.MatchPeriod, c.mode == GAME_MODE_PENALTY ? MATCH_PERIOD_SHOOTOUT : -1);
     }
-    LiveSetup.gameMode = 0;
+    MatchStarted.gameMode = 0;
 }
 
 TEST_F(RulesTest, RefereeOptionGivesItsLevelAndAnythingElseNoReferee) {
@@ -38,15 +38,15 @@ TEST_F(RulesTest, RefereeOptionGivesItsLevelAndAnythingElseNoReferee) {
         int8_t level;
     } cases[] = {{0, REFEREE_NONE}, {1, 0}, {2, 1}, {3, 2}, {4, REFEREE_NONE}, {200, REFEREE_NONE}, {-1, REFEREE_NONE}};
     for (const auto& c : cases) {
-        LiveSetup.options.referee = 2;
+        MatchStarted.options.referee = 2;
         MatchSettingsFromOptions();  // last match had level 1
-        LiveSetup.options.referee = c.option;
+        MatchStarted.options.referee = c.option;
         MatchSettingsFromOptions();
         EXPECT_EQ(MatchSettings.refereeLevel, c.level) << c.option;
     }
-    LiveSetup.options.goldenGoal = 1;
-    LiveSetup.options.levelScoreEnds = 1;
-    LiveSetup.options.skillLevel = 0x102;
+    MatchStarted.options.goldenGoal = 1;
+    MatchStarted.options.levelScoreEnds = 1;
+    MatchStarted.options.skillLevel = 0x102;
     MatchSettingsFromOptions();
     EXPECT_EQ(MatchSettings.goldenGoal, 1u);
     EXPECT_EQ(MatchSettings.drawAllowed, 1u);

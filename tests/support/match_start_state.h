@@ -19,7 +19,7 @@
 
 inline std::string MatchStartState() {
     std::ostringstream o;
-    const MatchSetup& v = LiveSetup;
+    const MatchSetup& v = MatchStarted;
     o << "venue " << v.venueScene << " " << v.venue << " " << v.footballers << " players " << Footballers.Ready
       << " scene " << (SceneRoot != nullptr) << "\n";
     o << "lights " << VenueAmbient[0] << " " << VenueAmbient[1] << " " << VenueAmbient[2];

@@ -305,7 +305,7 @@ void RemoveData(const std::string& root) {
 }
 }  // namespace
 
-int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const int32_t* teams, bool shootout) {
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const int32_t* teams, MatchRunKind kind) {
     Run = RunResources{};
     gRunTeams[0] = gRunTeams[1] = -1;
     if (Kept.keep && !Kept.root.empty()) {
@@ -348,7 +348,9 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         MatchOptionsReset();
         // The game's PENALTY mode: the rules start the match as a shoot-out
         // and the ball lies on the spot.
-        if (shootout) LiveSetup.gameMode = GAME_MODE_PENALTY;
+        if (kind.shootout) LiveSetup.gameMode = GAME_MODE_PENALTY;
+        if (kind.drawsOff) LiveSetup.options.levelScoreEnds = 0;
+        if (kind.goldenGoal) LiveSetup.options.goldenGoal = 1;
         // No competition owns the statistics here: each run starts them clear.
         LineupReset();
         FootballerProfilesReset();
@@ -596,15 +598,8 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         return 2;
     }
     if (const int rc = MatchRunSetUp(options.seed, error, false, options.teams[0] >= 0 ? options.teams : nullptr,
-                                     options.shootout))
+                                     {options.shootout, options.drawsOff, options.goldenGoal}))
         return rc;
-    if (options.drawsOff || options.goldenGoal) {
-        // The player's two options of the end of a level match, as the
-        // options page sets them before the match starts.
-        LiveSetup.options.levelScoreEnds = options.drawsOff ? 0 : LiveSetup.options.levelScoreEnds;
-        LiveSetup.options.goldenGoal = options.goldenGoal ? 1 : LiveSetup.options.goldenGoal;
-        MatchSettingsFromOptions();
-    }
     const bool match = options.recLoad.empty();
     if (!match) {
         // A saved ring instead of a match.

@@ -62,10 +62,18 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 // and per-footballer statistics stay as the competition left them. Given two
 // teams, the databases are loaded and the match plays their line-ups;
 // otherwise the plain line-up of LineupReset.
-// shootout: the match is played as the game's PENALTY mode plays it, a
-// penalty shoot-out from the start.
+// kind: what a run that keeps no competition plays beyond a fresh install's
+// options, in the set-up the match starts with.
+struct MatchRunKind {
+    // As the game's PENALTY mode plays it: a shoot-out from the start.
+    bool shootout = false;
+    // The player's two options of the end of a level match, as the options
+    // page sets them before a match: no draws, and the golden goal.
+    bool drawsOff = false;
+    bool goldenGoal = false;
+};
 int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false, const int32_t* teams = nullptr,
-                  bool shootout = false);
+                  MatchRunKind kind = {});
 void MatchRunFrame(int32_t frame);
 // The frame without closing it: a screenshot draws and closes it, else
 // SceneFrameClose does (the clock's step, the recorder's frame).
