@@ -131,8 +131,8 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
 // plan graph linked, whatever a match before left of them; the match viewer
 // binds the devices as the device screens left the order rows, the replay
 // viewer reads no devices, and both place their first camera round the
-// kick-off spot. After the end, a second start leaves what the first
-// left, and the replay viewer's start is the match viewer's but for the
+// kick-off spot, leaving the front end's set-up as it was. After the end, a
+// second start leaves what the first left, and the replay viewer's start is the match viewer's but for the
 // devices.
 TEST_F(ViewerTest, BothViewersStartOnTheVenueAndASecondStartIsTheFirst) {
     const std::string lights = MatchStartState();
@@ -162,7 +162,13 @@ TEST_F(ViewerTest, BothViewersStartOnTheVenueAndASecondStartIsTheFirst) {
             // The cameras' target where a match before last had its ball.
             CameraHost.Target[0] = 340.0f;
             CameraHost.Target[2] = -163.0f;
+            const MatchSetup chosen = LiveSetup;
             kViewers[v].start();
+            // The match keeps its own set-up; the front end's choice is
+            // left as it was (its seed and devices are the match's only).
+            EXPECT_EQ(std::memcmp(&LiveSetup, &chosen, sizeof chosen), 0);
+            EXPECT_EQ(MatchStarted.gameMode, chosen.gameMode);
+            EXPECT_EQ(std::memcmp(&MatchStarted.options, &chosen.options, sizeof chosen.options), 0);
             const std::string state = MatchStartState();
             // The first camera is placed round the kick-off spot, in a
             // replay too: what a match before left is not its target.
