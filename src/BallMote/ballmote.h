@@ -68,3 +68,11 @@ struct BallLaunch {
 // the ball object, the collision boxes, the kick tables, the interceptions
 // and the pitch.
 void BallMoteReset();
+
+// The folder's part of a match's start, on the venue the started match
+// names (MatchStarted): the pitch and its collision faces, an empty path,
+// the kick tables, then the ball's control afresh with the ball dead where
+// play starts from. The match's start calls it once the players' records
+// are set up; a test of the ball's world alone calls it after BallMoteReset,
+// so that what it runs is what a match's start runs.
+void BallMoteStart();

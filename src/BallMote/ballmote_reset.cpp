@@ -1,5 +1,6 @@
-// The ball folder's one reset: each module's own reset. A file of its own
-// because it reaches every module of the folder.
+// The ball folder's one reset, each module's own reset, and its part of a
+// match's start. A file of its own because it reaches every module of the
+// folder.
 #include "BallMote/BControl.h"
 #include "BallMote/ballmote.h"
 #include "BallMote/ballobject.h"
@@ -19,4 +20,9 @@ void BallMoteReset() {
     InterceptReset();
     InterceptClearCandidates();
     PitchReset();
+}
+
+void BallMoteStart() {
+    BallMoteInit();
+    BControlInit();
 }

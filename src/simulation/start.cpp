@@ -129,8 +129,7 @@ void MatchStart(const MatchSetup& setup) {
     // The players' records read where the bodies stand.
     KickOffLineUp();
     MatchPlayInit();
-    BallMoteInit();
-    BControlInit();
+    BallMoteStart();
     MatchModulesInit();
     AiInit();
     if (setup.devices.from == MatchDevices::None) return;

@@ -20,6 +20,7 @@
 #include "matchstate/touches.h"
 #include "platform/win32.h"
 #include "support/catch_fatal.h"
+#include "support/match_start.h"
 #include "support/testutil.h"
 
 namespace balltest {
@@ -62,10 +63,10 @@ protected:
         MatchOptionsReset();
         NCollFun = 0;
     }
-    // Sets up the ball's world on a venue, as a match start does.
+    // Sets up the ball's world on a venue as a match's start does, then
+    // puts the ball in play.
     void Load(const char* venue) {
-        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", venue);
-        BallMoteInit();
+        BallWorldStart(venue);
         Ball.state = 3;
     }
     const BallSegment& Seg(int i) const { return BallMotePath.segments[i]; }

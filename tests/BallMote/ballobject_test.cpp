@@ -15,6 +15,7 @@
 #include "engine/hanim_internal.h"
 #include "matchstate/host.h"
 #include "support/gint_fixture.h"
+#include "support/match_start.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ protected:
     void Venue(const char* name) {
         LoadVenue(ROW_STAND, name);
         AnimStepAll();
-        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", name);
-        BallMoteInit();
+        BallWorldStart(name);
         // The collision list is gathered while the scene is walked: as in
         // the frame after the ball first went beyond the boards.
         SceneFrameSetCollide(1, SceneRootIndex);

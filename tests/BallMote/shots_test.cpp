@@ -23,6 +23,7 @@
 #include "match/banner.h"
 #include "matchstate/host.h"
 #include "matchstate/prgtrace.h"
+#include "support/match_start.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ protected:
         HudBarsLoad();
         SceneLoad((venue + "\\" + venue + ".agt").c_str());
         ModelLibClose();
-        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", venue.c_str());
-        BallMoteInit();
+        BallWorldStart(venue.c_str());
         Ball.state = 3;
     }
 };

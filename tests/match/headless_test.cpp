@@ -29,7 +29,7 @@ protected:
 
 TEST_F(MatchSceneTest, StandingPlayersStayStandingForFiveHundredFrames) {
     LoadVenue(2);
-    MatchPlayInit();
+    StartMatch();
     float start[NUM_PLAYER_SLOTS][2];
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         start[s][0] = PlayerBodies[s].Rec.X;
@@ -135,7 +135,7 @@ void PlayFrame() {
 
 TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
     LoadVenue(27);
-    MatchPlayInit();
+    StartMatch();
     BallControl.BallOwner = 1;
     PlayerFrame.ControlMode[1] = PlayerFrame.PrevControlMode[1] = CONTROL_OWNER;
     PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
@@ -157,7 +157,7 @@ TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
 
 TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
     LoadVenue(27);
-    MatchPlayInit();
+    StartMatch();
     PlayerFrame.PlayerMatches[2].state = PS_GAIT3;
     PlayerBodies[2].Rec.Row = 11;
     HumanCtl.ControlSlots[2].cmdClass = CMD_MOVE;
@@ -179,7 +179,7 @@ TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
 
 TEST_F(MatchSceneTest, FeintIsRefusedOffThePitch) {
     LoadVenue(27);
-    MatchPlayInit();
+    StartMatch();
     BallControl.BallOwner = 1;
     PlayerFrame.ControlMode[1] = PlayerFrame.PrevControlMode[1] = CONTROL_OWNER;
     HumanCtl.ControlSlots[1].sideStep = -1;

@@ -2,7 +2,6 @@
 // the hold and the distribution of a ball in the hands, the area each
 // keeper publishes, and channels or balls at the edges of the tables.
 #include <cmath>
-#include <cstdio>
 
 #include "BallMote/BallMote_internal.h"
 #include "BallMote/ballmote.h"
@@ -21,6 +20,7 @@
 #include "match/playerparts.h"
 #include "match_fixture.h"
 #include "matchstate/host.h"
+#include "support/match_start.h"
 
 namespace {
 
@@ -476,8 +476,7 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
 // A loose ball that will come to rest near his goal frees the keeper to
 // come out for it; a ball rolling to rest far away does not.
 TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
-    std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", "park");
-    BallMoteInit();
+    BallWorldStart("park");
     struct Case {
         const char* what;
         float x, z, vx;
@@ -512,8 +511,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
 // reach; a ball passing farther off, going wide of the goal or flying keeps
 // him on his guarding point between the goal and the ball.
 TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
-    std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", "park");
-    BallMoteInit();
+    BallWorldStart("park");
     struct Case {
         const char* what;
         float keeperX, keeperZ;

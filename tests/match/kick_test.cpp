@@ -28,9 +28,8 @@ protected:
         LoadVenue(27);
         Fresh();
     }
-    // Every match record back to the start, on the loaded venue.
+    // A match started afresh on the loaded venue, the ball in play.
     static void Fresh() {
-        PlayRecordsReset();
         PlayStart();
         MatchFlow.TeamEnd[0] = 0;
         MatchFlow.TeamEnd[1] = 1;

@@ -19,16 +19,16 @@ class LocomotionTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        MatchPlayInit();
-        PositionReset();
+        StartMatch();
         CameraReset();
     }
 };
 
 TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
+    // Every turn below starts from heading 0, not the kick-off line-up's.
+    for (PlayerBody& b : PlayerBodies) b.Rec.Heading = 0.0f;
     // A jog turns 0.015 rad/ms: 0.3 in a 20 ms frame.
     PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
-    PlayerBodies[1].Rec.Heading = 0.0f;
     Move(1, 1, 1.0f);
     EXPECT_EQ(HeadingTurn(1), 0);
     EXPECT_NEAR(PlayerBodies[1].Rec.Heading, 0.30003f, 1e-5f);

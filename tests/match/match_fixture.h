@@ -23,7 +23,9 @@
 #include "platform/win32.h"
 #include "rules/rules.h"
 #include "rules/touch.h"
+#include "simulation/simulation.h"
 #include "support/exit_hook.h"
+#include "support/match_start.h"
 #include "support/testutil.h"
 
 // Every record of the match and of its neighbours back to the start.
@@ -50,6 +52,11 @@ protected:
         FrameSeconds = 0.02f;
     }
     void TearDown() override { PlatSetExitHook(nullptr); }
+
+    // A match started as the game starts every match, on a fresh install's
+    // practice match unless a test changes the set-up; a test places the
+    // players, the ball and the state it needs after it.
+    static void StartMatch(const MatchSetup& setup = FreshMatchSetup()) { MatchStart(setup); }
 
     // The fatal report's text, empty when fn returned.
     std::string Fatal(const std::function<void()>& fn) {

@@ -38,8 +38,6 @@ protected:
         KickReset();
         LoadVenue(ROW_STAND);
         AnimStepAll();
-        std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "park");
-        BallMoteInit();
         PlayStart();
         MatchFlow.TeamEnd[0] = 1;  // team 0 defends +625
         MatchFlow.TeamEnd[1] = 0;
@@ -540,7 +538,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     }
     // The shot whose contact key is past its clip never gets there; nothing
     // is read outside the clip meanwhile.
-    MatchPlayInit();
+    PlayStart();
     BallControl.BallOwner = 2;
     Ball.state = BALL_STATE_HELD;
     PlayerFrame.ControlMode[2] = PlayerFrame.PrevControlMode[2] = CONTROL_OWNER;

@@ -12,31 +12,47 @@
 
 namespace {
 
-TEST_F(MatchTest, InitPutsEverySlotStandingWithoutTheBall) {
-    BallControl.BallOwner = 5;
-    PlayerFrame.ControlMode[2] = CONTROL_SET_PIECE;
-    PlayerFrame.PlayerMatches[6].state = PS_TACKLE;
-    PlayerBodies[1].PendingAnim = 40;
-    MatchPlayInit();
-    EXPECT_EQ(BallControl.BallOwner, -1);
-    for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        EXPECT_EQ(PlayerFrame.PlayerMatches[s].state, PS_STAND) << s;
-        EXPECT_EQ(PlayerFrame.ControlMode[s], 0) << s;
-        EXPECT_EQ(PlayerFrame.PrevControlMode[s], 0) << s;
-        EXPECT_EQ(PlayerBodies[s].Rec.Row, 27) << s;
-        EXPECT_EQ(PlayerBodies[s].PendingAnim, 0) << s;
-        EXPECT_EQ(PlayerFrame.PlayerMatches[s].timerB, 700.0f) << s;
-        EXPECT_EQ(PlayerFrame.PlayerMatches[s].turn, -2) << s;
-        EXPECT_EQ(PlayerFrame.PlayerMatches[s].gestureAnim, -1) << s;
-    }
-    EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
-    EXPECT_EQ(PlayerWords.RunFirstFrame, 1);
-    EXPECT_FLOAT_EQ(Turns.TurnRate[3], 0.0030003f);
-    EXPECT_FLOAT_EQ(Turns.TurnBandLow[8], 0.0150015f);
+// A match's start and every restart of play in it put each slot standing
+// without the ball, whatever the play before left.
+TEST_F(MatchTest, StartAndRestartPutEverySlotStandingWithoutTheBall) {
+    const auto playedOn = [] {
+        BallControl.BallOwner = 5;
+        PlayerFrame.ControlMode[2] = CONTROL_SET_PIECE;
+        PlayerFrame.PlayerMatches[6].state = PS_TACKLE;
+        PlayerBodies[1].PendingAnim = 40;
+        PlayerFrame.MatchPlayClock = 12.0f;
+        PlayerWords.RunFirstFrame = 0;
+    };
+    const auto standing = [](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(BallControl.BallOwner, -1);
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+            EXPECT_EQ(PlayerFrame.PlayerMatches[s].state, PS_STAND) << s;
+            EXPECT_EQ(PlayerFrame.ControlMode[s], 0) << s;
+            EXPECT_EQ(PlayerFrame.PrevControlMode[s], 0) << s;
+            EXPECT_EQ(PlayerBodies[s].Rec.Row, 27) << s;
+            EXPECT_EQ(PlayerBodies[s].PendingAnim, 0) << s;
+            EXPECT_EQ(PlayerFrame.PlayerMatches[s].timerB, 700.0f) << s;
+            EXPECT_EQ(PlayerFrame.PlayerMatches[s].turn, -2) << s;
+            EXPECT_EQ(PlayerFrame.PlayerMatches[s].gestureAnim, -1) << s;
+        }
+        EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
+        EXPECT_EQ(PlayerWords.RunFirstFrame, 1);
+        EXPECT_FLOAT_EQ(Turns.TurnRate[3], 0.0030003f);
+        EXPECT_FLOAT_EQ(Turns.TurnBandLow[8], 0.0150015f);
+    };
+    playedOn();
+    StartMatch();
+    standing("the start");
+    // The restart the ball's control runs once play was stopped for it.
+    playedOn();
+    BallControl.BControlRestartPending = 1;
+    BControlFrame();
+    standing("a restart");
 }
 
 TEST_F(MatchTest, FrameVisitsOutfieldThenKeepersAndRebuildsDistances) {
-    MatchPlayInit();
+    StartMatch();
     Place(0, 100, 0);
     Place(1, 100, 30);
     Place(7, -500, 40);
@@ -57,7 +73,7 @@ TEST_F(MatchTest, FrameVisitsOutfieldThenKeepersAndRebuildsDistances) {
 }
 
 TEST_F(MatchTest, NothingChangesWhileSuspended) {
-    MatchPlayInit();
+    StartMatch();
     Move(1, 3, 1.0f);
     PlayerFrame.PendingRelease = 1;
     BallControl.BallOwner = 1;
@@ -81,7 +97,7 @@ TEST_F(MatchTest, NothingChangesWhileSuspended) {
 }
 
 TEST_F(MatchTest, KickStateRunsNoHandler) {
-    MatchPlayInit();
+    StartMatch();
     PlayerFrame.PlayerMatches[2].state = PS_KICK;
     Move(2, 3);
     PlayerBodies[2].AnimEnded = 1;
@@ -95,7 +111,7 @@ TEST_F(MatchTest, KickStateRunsNoHandler) {
 }
 
 TEST_F(MatchTest, ModeChangesRunTheirEnterHooks) {
-    MatchPlayInit();
+    StartMatch();
     // Mode 1 without the ball drops to 0.
     PlayerFrame.ControlMode[1] = CONTROL_OWNER;
     PlayerFrame.PrevControlMode[1] = CONTROL_OWNER;
@@ -303,7 +319,7 @@ class OffBallGait : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        MatchPlayInit();
+        StartMatch();
         Place(1, 0, 0);
     }
     uint32_t Step(uint8_t gait) {

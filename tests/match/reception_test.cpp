@@ -42,10 +42,8 @@ protected:
         LoadVenue(ROW_STAND);
         Fresh();
     }
-    // Every match record back to the start, on the loaded venue.
+    // A match started afresh on the loaded venue, the ball in play.
     static void Fresh() {
-        PlayRecordsReset();
-        BallMoteInit();
         PlayStart();
         Possession.looseSeconds = 1.0f;
         // Everybody but slot 1 stands far from the play.

@@ -7,6 +7,8 @@
 
 namespace {
 
+// The skill option a match is started with gives its level, hard flag and
+// tuning.
 TEST_F(MatchTest, OptionGivesLevelHardFlagAndTuning) {
     struct Case {
         int32_t option, level, hard;
@@ -19,8 +21,9 @@ TEST_F(MatchTest, OptionGivesLevelHardFlagAndTuning) {
         {0x101, 1, 0, 6, 2, 5, 0.3f, 0.5f, 30},  // only the low byte counts
     };
     for (const Case& c : cases) {
-        MatchStarted.options.skillLevel = c.option;
-        SkillInit();
+        MatchSetup setup = FreshMatchSetup();
+        setup.options.skillLevel = c.option;
+        StartMatch(setup);
         EXPECT_EQ(Skills.SkillLevel, c.level) << c.option;
         EXPECT_EQ(Skills.SkillHard, c.hard) << c.option;
         EXPECT_EQ(Skills.SkillTuneA, c.a) << c.option;

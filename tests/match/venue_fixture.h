@@ -1,6 +1,6 @@
 // The player frame on the default venue: the scene started as the game does
 // it and every match record back to the start; a fixture loads its venue and
-// starts the play.
+// starts a match on it.
 #pragma once
 #include "match/kick.h"
 #include "match_fixture.h"
@@ -16,16 +16,13 @@ protected:
         MatchPlayReset();
         GintTest::TearDown();
     }
-    // The records a kick or a touch of the ball leaves, back to the start.
-    static void PlayRecordsReset() {
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        KickReset();
-    }
-    // The players set up on the loaded venue and the ball in normal play.
-    static void PlayStart() {
-        MatchPlayInit();
+    // A match started on the loaded venue as the game starts every match
+    // (a fresh install's practice match unless a test changes the set-up);
+    // a test places the players, the ball and the state it needs after it.
+    static void StartMatch(const MatchSetup& setup = FreshMatchSetup()) { MatchStart(setup); }
+    // A match started on the loaded venue with the ball in normal play.
+    static void PlayStart(const MatchSetup& setup = FreshMatchSetup()) {
+        StartMatch(setup);
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     }

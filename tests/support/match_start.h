@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "BallMote/ballmote.h"
 #include "match/lineup.h"
 #include "matchstate/host.h"
 #include "simulation/simulation.h"
@@ -17,4 +18,12 @@ inline MatchSetup FreshMatchSetup(const char* venue = "park", uint32_t seed = 12
     setup.seed = seed;
     std::snprintf(setup.venue, sizeof setup.venue, "%s", venue);
     return setup;
+}
+
+// The ball's world alone on a venue, as a match's start sets it up there:
+// the set-up the match reads, then the ball folder's part of the start (for
+// tests of the ball without players; the folder reset before).
+inline void BallWorldStart(const char* venue = "park") {
+    MatchStarted = FreshMatchSetup(venue);
+    BallMoteStart();
 }
