@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +41,49 @@ protected:
         ASSERT_TRUE(CopyDefaultData(dir_.path() + "/tree"));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path() + "/tree"}});
         WriteFile("run.txt", kToTheTeamPanels);
+        GiveTheLeftPanelATone();
+    }
+    // The left panel's film, written again with the same frames and a sound
+    // track: a tone of kToneHz, six seconds long (the page shows a frame
+    // near the second second).
+    static constexpr double kToneHz = 2500;
+    void GiveTheLeftPanelATone() {
+        const std::string path = Tree() + "/data/animation/televis3.smk";
+        Smack* smk = SmackOpen(path.c_str(), 0, -1);
+        ASSERT_NE(smk, nullptr);
+        const uint32_t w = smk->Width, h = smk->Height, frames = smk->Frames, ms = smk->MsPerFrame;
+        std::vector<uint8_t> pixels(size_t(w) * h * frames), palette(768);
+        for (uint32_t n = 0; n < frames; ++n) {
+            SmackToBuffer(smk, 0, 0, w, h, &pixels[size_t(n) * w * h], 0);
+            SmackGoto(smk, n);
+            ASSERT_EQ(SmackDoFrame(smk), 0u);
+            if (n == 0) std::memcpy(palette.data(), smk->Palette, 768);
+            ASSERT_EQ(std::memcmp(palette.data(), smk->Palette, 768), 0) << "one palette";
+        }
+        SmackClose(smk);
+        std::vector<int16_t> tone(22050 * 6);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(12000 * std::sin(2 * M_PI * kToneHz * i / 22050));
+        const SmackFilmSound sound{tone.data(), uint32_t(tone.size()), 22050, 1};
+        ASSERT_TRUE(SmackWriteFilmWithSound(path.c_str(), w, h, frames, ms, palette.data(), pixels.data(), &sound));
+    }
+    // The share of the recorded sound's first channel that is the tone
+    // (Goertzel's power at its frequency against the whole power).
+    static double ToneShare(const std::string& wav) {
+        if (wav.size() < 44) return -1;
+        const auto word = [&](size_t at) { return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8; };
+        const uint32_t channels = word(22), rate = word(24) | word(26) << 16;
+        if (channels == 0 || rate == 0) return -1;
+        const double k = 2 * std::cos(2 * M_PI * kToneHz / rate);
+        double s1 = 0, s2 = 0, energy = 0;
+        size_t n = 0;
+        for (size_t at = 44; at + 2 * channels <= wav.size(); at += 2 * channels, ++n) {
+            const double x = int16_t(word(at));
+            const double s0 = x + k * s1 - s2;
+            s2 = s1, s1 = s0;
+            energy += x * x;
+        }
+        if (energy == 0) return 0;
+        return (s1 * s1 + s2 * s2 - k * s1 * s2) * 2 / double(n) / energy;
     }
     // The game in a folder of its own, where it looks for its module: a hard
     // link, as /proc/self/exe names the path it was started by (a copy
@@ -56,7 +101,8 @@ protected:
     // Runs the game to the team panels: its exit code and debug output.
     int Run(const std::string& game, std::string& said) {
         std::remove("sshot00.ppm");
-        const std::string cmd = "QUENOR_DEBUG=1 '" + game + "' --frames 190 --step 16 --script run.txt > out.txt 2>&1";
+        const std::string cmd = "QUENOR_SOUND_OUT=sound.wav QUENOR_DEBUG=1 '" + game +
+                                "' --frames 190 --step 16 --script run.txt > out.txt 2>&1";
         const int rc = std::system(cmd.c_str());
         said = ReadFile("out.txt");
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -79,8 +125,9 @@ protected:
 
 // The game beside its module, alone, and beside modules broken in every way
 // a file can be: only the first plays the panels' films (the shirts of the
-// teams the page opens on); every other plays on with the panels empty and
-// says why in one line, once, although both panels open a film.
+// teams the page opens on, and the left one's sound); every other plays on
+// with the panels empty and silent and says why in one line, once, although
+// both panels open a film.
 TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSaidOnce) {
     namespace fs = std::filesystem;
     const std::string module = BinaryDir() + "/quenor_films.so";
@@ -94,7 +141,8 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
     std::vector<Case> cases = {
         {"whole", [&](const std::string& p) { fs::copy_file(module, p); }, nullptr},
         {"missing", nullptr, "quenor_films.so: cannot open shared object file: No such file or directory"},
-        {"text", [](const std::string& p) { WriteFile(p, std::string(20, '#') + " not a library\n" + std::string(200, '#')); },
+        {"text",
+         [](const std::string& p) { WriteFile(p, std::string(20, '#') + " not a library\n" + std::string(200, '#')); },
          "invalid ELF header"},
         {"empty", [](const std::string& p) { WriteFile(p, ""); }, "file too short"},
         {"cut short",
@@ -134,6 +182,7 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
             EXPECT_EQ(said.find("SmackOpen:"), std::string::npos) << said;
             EXPECT_EQ(As565(shot.at(249, 245)), KitShirt(17));
             EXPECT_EQ(As565(shot.at(527, 245)), KitShirt(11));
+            EXPECT_GT(ToneShare(ReadFile("sound.wav")), 0.01) << "the film's sound plays";
             films = shot;
             continue;
         }
@@ -144,6 +193,7 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
         EXPECT_EQ(said.find("Films: ", at + 1), std::string::npos) << said;
         EXPECT_NE(said.find("televis3.smk: this program plays no films"), std::string::npos) << said;
         EXPECT_NE(said.find("televis4.smk: this program plays no films"), std::string::npos) << said;
+        EXPECT_LT(ToneShare(ReadFile("sound.wav")), 0.001);
         if (empty.px.empty()) empty = shot;
         // The page as it is without films: the panels (160 x 120, centred
         // on (249, 280) and (527, 280)) empty.

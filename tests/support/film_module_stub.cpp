@@ -5,7 +5,7 @@
 
 #if QUENOR_STUB_ENTRY
 extern "C" __attribute__((visibility("default"))) bool QuenorFilmsModule(const SmackFilmHost*, SmackFilmCodec*,
-                                                                        const char** why) {
+                                                                         const char** why) {
     *why = "this stand-in plays no film";
     return false;
 }

@@ -22,9 +22,7 @@
 
 namespace {
 
-void NoFilms(const std::string& why) {
-    OutputDebugString(("Films: " + why + "; every film opens as null\n").c_str());
-}
+void NoFilms(const std::string& why) { OutputDebugString(("Films: " + why + "; every film opens as null\n").c_str()); }
 
 // The folder of the running executable, whatever the working folder and
 // however the program was started.
@@ -78,8 +76,8 @@ bool SegmentsInsideFile(const std::string& path, std::string& why) {
 }
 
 void LoadFilmModule() {
-    static const SmackFilmHost host{kSmackFilmHostVersion, sizeof(SmackFilmHost), OutputDebugString, PlatResolvePath,
-                                    SmackFilmSoundDevice, timeGetTime};
+    static const SmackFilmHost host{kSmackFilmHostVersion, sizeof(SmackFilmHost), OutputDebugString,
+                                    PlatResolvePath,       SmackFilmSoundDevice,  timeGetTime};
     std::string folder;
     if (!ExecutableFolder(folder)) {
         NoFilms("the game's own folder cannot be found, so neither can its film module");
