@@ -89,7 +89,9 @@ void LoadFilmModule() {
         NoFilms(why);
         return;
     }
-    // Local: the module's symbols (its FFmpeg among them) stay its own.
+    // Local: the module's symbols (its FFmpeg among them) stay its own. Now:
+    // a symbol none of its libraries has is said here, not a fatal lookup
+    // error at the first film's call (it costs some 2 ms, once).
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* error = ::dlerror();
