@@ -244,8 +244,9 @@ void TeamSelectBodyLoad(const TeamSelectMember& m) {
     SurfaceInt render = CompRender();
     ScreenRect tv{527, 280, 0, 0, 0, 0, 0, 0};
     s.Television = SmackPlayerOpenAnim(kTelevisionVideo, 0, 1, &tv, &render);
-    if (!s.Television) FatalError("Television2!=NULL", m.file, __LINE__, "File Teams not found", "");
-    s.Rows[kTelevisionRow] = ControlRow{s.Television, CompPageSounds, 5, 5100, tv, {}};
+    if (!s.Television && !SmackPlayerAnimExists(kTelevisionVideo))
+        FatalError("Television2!=NULL", m.file, __LINE__, "File Teams not found", "");
+    s.Rows[kTelevisionRow] = ControlRow{s.Television, CompPageSounds, s.Television ? 5 : -1, 5100, tv, {}};
 
     CompPagePointerReset(&s.Pointer);
     SndPlay(SndScnGetSound(1, 2), 0, nullptr, 100, 0);

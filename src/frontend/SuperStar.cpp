@@ -106,10 +106,11 @@ void SuperStarLoad() {
     SurfaceInt render = PageRender();
     ScreenRect rect{258, 221, 0, 0, 0, 0, 0, 0};
     TelevisionStar = SmackPlayerOpenAnim(kStarsVideo, 0, 0, &rect, &render);
-    if (!TelevisionStar) FatalError("TelevisionStar!=NULL", "SuperStar", __LINE__, "File Teams not found", nullptr);
+    if (!TelevisionStar && !SmackPlayerAnimExists(kStarsVideo))
+        FatalError("TelevisionStar!=NULL", "SuperStar", __LINE__, "File Teams not found", nullptr);
     ControlRow& tv = gPage.rows[kVideoRow];
     tv.object = TelevisionStar;
-    tv.kind = 5;
+    tv.kind = TelevisionStar ? 5 : -1;
     tv.code = 5000;
     tv.rect = rect;
     SmackPlayerEnable(TelevisionStar, 1);

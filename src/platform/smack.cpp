@@ -1,5 +1,6 @@
 // The video library's calls. Decoding and writing films is the film codec's
-// (platform/films/), which only the programs that play or write films link;
+// (platform/films/), which only the programs that play or write films link,
+// or which the game loads when it first needs it (platform/filmload/);
 // without it every film opens as null and none is written.
 #include "platform/smack.h"
 
@@ -19,19 +20,33 @@ void DebugLine(const std::string& text) { OutputDebugString((text + "\n").c_str(
 
 // Where films opened with sound tracks play them (null: silent films).
 IDirectSound* gFilmSound = nullptr;
-// The codec the program was linked with (zero: none).
+// The codec the program was linked with or has loaded (zero: none).
 SmackFilmCodec gCodec{};
+// What loads the codec when it is first needed, tried once a process: a
+// module that failed to load fails the same way at every film.
+void (*gCodecLoader)() = nullptr;
+bool gCodecLoaderTried = false;
+
+bool HaveCodec() {
+    if (!gCodec.Open && gCodecLoader && !gCodecLoaderTried) {
+        gCodecLoaderTried = true;
+        gCodecLoader();
+    }
+    return gCodec.Open != nullptr;
+}
 
 }  // namespace
 
 void SmackProvideCodec(const SmackFilmCodec& codec) { gCodec = codec; }
+void SmackProvideCodecLoader(void (*load)()) { gCodecLoader = load; }
 IDirectSound* SmackFilmSoundDevice() { return gFilmSound; }
 
-bool SmackAvailable() { return gCodec.Open != nullptr; }
+bool SmackAvailable() { return HaveCodec(); }
 
 Smack* SmackOpen(const char* path, uint32_t flags, int32_t) {
-    if (gCodec.Open) return gCodec.Open(path, flags);
-    if (path) DebugLine(std::string("SmackOpen: ") + path + ": this program plays no films");
+    if (!path) return nullptr;
+    if (HaveCodec()) return gCodec.Open(path, flags);
+    DebugLine(std::string("SmackOpen: ") + path + ": this program plays no films");
     return nullptr;
 }
 
@@ -47,8 +62,9 @@ uint32_t SmackToBufferRect(Smack* smk, uint32_t) { return smk ? gCodec.ToBufferR
 
 bool SmackWriteFilmWithSound(const char* path, uint32_t width, uint32_t height, uint32_t frames, uint32_t msPerFrame,
                              const uint8_t* palette, const uint8_t* pixels, const SmackFilmSound* sound) {
-    if (gCodec.Write) return gCodec.Write(path, width, height, frames, msPerFrame, palette, pixels, sound);
-    if (path) DebugLine(std::string("SmackWriteFilm: ") + path + ": this program writes no films");
+    if (!path) return false;
+    if (HaveCodec()) return gCodec.Write(path, width, height, frames, msPerFrame, palette, pixels, sound);
+    DebugLine(std::string("SmackWriteFilm: ") + path + ": this program writes no films");
     return false;
 }
 

@@ -1,9 +1,12 @@
 // Between the video library (platform/smack.cpp) and its film codec
 // (platform/films/), a library of its own that only the programs that play or
 // write films link, so that the others load none of FFmpeg's libraries.
-// Linked, the codec hands the video library its calls before main.
+// Linked, the codec hands the video library its calls before main. The game
+// links neither: it loads the codec as a module (quenor_films.so, beside its
+// executable) when it first opens or writes a film (platform/filmload/).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/smack.h"
 
@@ -22,6 +25,27 @@ struct SmackFilmCodec {
                   const uint8_t* palette, const uint8_t* pixels, const SmackFilmSound* sound);
 };
 void SmackProvideCodec(const SmackFilmCodec& codec);
+// Called once, at the first film opened or written (or SmackAvailable) while
+// no codec was provided; it provides one when it can, else says why.
+void SmackProvideCodecLoader(void (*load)());
 // The sound device that films opened with their tracks play on
 // (SmackSoundUseDirectSound); null: films play silent.
 IDirectSound* SmackFilmSoundDevice();
+
+// The film module's one entry point, by this name (C linkage): given what it
+// needs of the program, it fills in its codec. It takes nothing else from
+// the program, so the program exports no symbol. False, with `why` set
+// (a static text), refuses a program whose calls it does not know (another
+// version of this table).
+struct SmackFilmHost {
+    uint32_t version;
+    uint32_t size;  // sizeof(SmackFilmHost)
+    void (*debugOutput)(const char* text);
+    std::string (*resolvePath)(const char* path);
+    IDirectSound* (*soundDevice)();
+    uint32_t (*time)();
+};
+constexpr uint32_t kSmackFilmHostVersion = 1;
+constexpr const char* kSmackFilmModuleEntry = "QuenorFilmsModule";
+constexpr const char* kSmackFilmModuleFile = "quenor_films.so";
+using SmackFilmModuleEntry = bool (*)(const SmackFilmHost* host, SmackFilmCodec* codec, const char** why);

@@ -36,6 +36,10 @@ extern int32_t VideoEnded;
 // Opens video n (root + "\data\animation\" + name + ".smk") onto the target.
 SmackHandle* SmackPlayerOpenAnim(int32_t video, uint16_t unused, uint32_t blitFlags, ScreenRect* rect,
                                  SurfaceInt* target);
+// Whether video n's file is there, for a page that cannot be without its
+// film: one that is there but opens as null (damaged, or a game without its
+// film module) leaves the page without its picture instead.
+bool SmackPlayerAnimExists(int32_t video);
 SmackHandle* SmackPlayerOpen(const char* path, IDirectDrawSurface* surface, ScreenRect* rect, uint32_t openFlags,
                              uint32_t blitFlags);
 void SmackPlayerShowFrame(SmackHandle* h);

@@ -5,6 +5,7 @@
 #include "engine/error.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
+#include "platform/platfile.h"
 #include "platform/smack.h"
 #include "sound/sndlow.h"
 #include "sound/sndsuppl.h"
@@ -70,12 +71,27 @@ int32_t LastFrame(const SmackHandle* h) { return static_cast<int32_t>(h->Smack->
 
 }  // namespace
 
+namespace {
+
+void AnimPath(int32_t video, char (&path)[512]) {
+    const char* root = video <= 10 ? VideoRoot : DataRoot;
+    std::snprintf(path, sizeof path, "%s\\data\\animation\\%s.smk", root, SmackVideoNames[video]);
+}
+
+}  // namespace
+
 SmackHandle* SmackPlayerOpenAnim(int32_t video, uint16_t, uint32_t blitFlags, ScreenRect* rect, SurfaceInt* target) {
     if (video < 0 || video > 16 || !target) return nullptr;
-    const char* root = video <= 10 ? VideoRoot : DataRoot;
     char path[512];
-    std::snprintf(path, sizeof path, "%s\\data\\animation\\%s.smk", root, SmackVideoNames[video]);
+    AnimPath(video, path);
     return SmackPlayerOpen(path, target->p, rect, 0, blitFlags);
+}
+
+bool SmackPlayerAnimExists(int32_t video) {
+    if (video < 0 || video > 16) return false;
+    char path[512];
+    AnimPath(video, path);
+    return PlatFileExists(path);
 }
 
 SmackHandle* SmackPlayerOpen(const char* path, IDirectDrawSurface* surface, ScreenRect* rect, uint32_t openFlags,

@@ -190,9 +190,20 @@ TEST_F(SelectPageTest, BackFromTheOptionsKeepsEveryChoice) {
     EXPECT_EQ(PendingAction, 4);
 }
 
-TEST_F(SelectPageTest, WithoutTheTeamFilmThePageCannotOpen) {
+// A team film that is there but cannot be played (damaged, or a game without
+// its film module) leaves the page without its television.
+TEST_F(SelectPageTest, WithoutTheTeamFilmThePageCannotOpenAndWithAnUnplayableOneItOpensWithoutIt) {
     const std::string film = tree_->path() + "/data/animation/televis3.smk";
     ASSERT_EQ(::rename(film.c_str(), (film + ".away").c_str()), 0);
+    WriteFile(film, std::string(4096, 'x'));
+    ScreenSetFirst(&MainMenuScreen);
+    ScreenRunFrame();
+    ScreenPush(&CupTourTeamSelectScreen);
+    const std::string opened = Report([] { ScreenRunFrame(); });
+    EXPECT_EQ(opened, "<none>");
+    EXPECT_EQ(CurScreen, &CupTourTeamSelectScreen);
+    ASSERT_EQ(::remove(film.c_str()), 0);
+
     ScreenSetFirst(&MainMenuScreen);
     ScreenRunFrame();
     ScreenPush(&CupTourTeamSelectScreen);

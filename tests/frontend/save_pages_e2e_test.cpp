@@ -35,7 +35,7 @@ std::string Click(int32_t frame, int32_t fromX, int32_t fromY, int32_t x, int32_
                   y - 8 - fromY, frame + 2, frame + 4);
     return s;
 }
-std::string Shot(int32_t frame) {
+std::string ShotAt(int32_t frame) {
     return std::to_string(frame) + " key down SYSRQ\n" + std::to_string(frame + 1) + " key up SYSRQ\n";
 }
 // Where a page's control answers: its centre.
@@ -102,7 +102,7 @@ TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
     TestGameRun run;
     // Row 2 of the list (slot 2), then, once the page has faded in again,
     // back.
-    run.script = Shot(70) + Click(72, 192, 190, kRowX, 181) + Shot(200) + Click(202, 383, 173, 36, 439);
+    run.script = ShotAt(70) + Click(72, 192, 190, kRowX, 181) + ShotAt(200) + Click(202, 383, 173, 36, 439);
     run.frames = 300;
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
@@ -173,7 +173,7 @@ TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     TestGameRun run;
     // Row 1 on replays: nothing. 1008 (previous kind): team. Row 1: the team
     // loads and the page goes back.
-    run.script = Shot(70) + Click(72, 192, 190, kRowX, 181) + Click(90, 383, 173, 225, 117) + Shot(100) +
+    run.script = ShotAt(70) + Click(72, 192, 190, kRowX, 181) + Click(90, 383, 173, 225, 117) + ShotAt(100) +
                  Click(110, 220, 109, kRowX, 181);
     run.frames = 200;
     std::string error;
@@ -247,9 +247,9 @@ TEST_F(SavePagesGame, ARefusedSaveStaysOnThePageWithItsReasonOnTheHelpLine) {
     TestGameRun run;
     // Slot 1: "A", Enter. Shots: before, after, with the pointer on Back
     // (its help), and away from it again; then Back.
-    run.script = Shot(85) + Click(90, 192, 190, kRowX, 181) + Key(96, "A") + Key(109, "RETURN") + Shot(115) +
-                 "125 mouse move " + std::to_string(36 - kRowX) + " " + std::to_string(439 - 181) + "\n" + Shot(135) +
-                 "140 mouse move " + std::to_string(kRowX - 36) + " " + std::to_string(181 - 439) + "\n" + Shot(150) +
+    run.script = ShotAt(85) + Click(90, 192, 190, kRowX, 181) + Key(96, "A") + Key(109, "RETURN") + ShotAt(115) +
+                 "125 mouse move " + std::to_string(36 - kRowX) + " " + std::to_string(439 - 181) + "\n" + ShotAt(135) +
+                 "140 mouse move " + std::to_string(kRowX - 36) + " " + std::to_string(181 - 439) + "\n" + ShotAt(150) +
                  Click(160, kRowX - 5, 181 - 8, 36, 439);
     run.frames = 220;
     std::string error;

@@ -554,11 +554,25 @@ TEST_F(TeamPagesGame, AHeldArrowRepeatsAndAnEmptyRewardShowsNothing) {
 
 namespace {
 
-TEST_F(TeamPagesGame, AMissingStarsFilmIsFatal) {
-    ASSERT_EQ(std::remove((dir_.path() + "/tree/data/animation/stars.smk").c_str()), 0);
+// A stars film that is there but cannot be played (damaged, or a game
+// without its film module) leaves the bonus page without its picture.
+TEST_F(TeamPagesGame, AMissingStarsFilmIsFatalAndAnUnplayableOneLeavesThePageWithoutIt) {
+    const std::string film = dir_.path() + "/tree/data/animation/stars.smk";
+    WriteFile(film, std::string(4096, 'x'));
     TestEntryAt(20, "bonus", &SuperStarScreen);
     TestGameRun run;
     run.frames = 40;
+    bool shown = false;
+    run.onFrame = [&](int32_t) { shown = shown || CurScreen == &SuperStarScreen; };
+    std::string error;
+    ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
+    EXPECT_TRUE(shown);
+    EXPECT_NE(::access("errore.log", F_OK), 0);
+
+    ASSERT_EQ(std::remove(film.c_str()), 0);
+    TestEntryClear();
+    TestEntryAt(20, "bonus", &SuperStarScreen);
+    run.onFrame = nullptr;
     EXPECT_EXIT(TestEntryRunGame(run), ::testing::ExitedWithCode(1), "");
     const std::string log = ReadFile("errore.log");
     EXPECT_NE(log.find("TelevisionStar!=NULL"), std::string::npos) << log;

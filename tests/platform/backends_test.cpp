@@ -102,20 +102,26 @@ TEST(PlatBackendsNotLinked, AWindowOrDialogsAskedForAreRefusedAndAChosenWindowRu
 }
 
 // The tools and the dialog programs start without loading the window
-// system's or the films' libraries they never use (under the sanitizers a
-// program asks for every library on its link line, so this reads the links
-// themselves).
+// system's or the films' libraries they never use, and the game starts
+// without the films' (its film module, which needs them, is loaded at the
+// first film). Under the sanitizers a program asks for every library on its
+// link line, so this reads the links themselves.
 TEST(PlatBackendsLinked, EachProgramLoadsOnlyItsOwnBackendsLibraries) {
     const struct {
         const char* program;
         bool sdl, gtk, films;
     } programs[] = {
-        {"quenor", true, false, true},  {"quenor_setup", false, true, false}, {"quenor_tables", false, true, false},
-        {"mkdata", false, false, true}, {"comprun", false, false, true},      {"matchrun", false, false, false},
+        {"quenor", true, false, false},          {"quenor_setup", false, true, false},
+        {"quenor_tables", false, true, false},   {"mkdata", false, false, true},
+        {"comprun", false, false, true},         {"matchrun", false, false, false},
+        {"quenor_films.so", false, false, true},
     };
     for (const auto& p : programs) {
         SCOPED_TRACE(p.program);
-        const std::string needed = NeededLibraries(std::string(QUENOR_BINARY_DIR) + "/" + p.program);
+        const std::string path = std::string(QUENOR_BINARY_DIR) + "/" + p.program;
+        // The module is built where FFmpeg is found, as this program's codec is.
+        if (std::string(p.program) == "quenor_films.so" && !SmackAvailable()) continue;
+        const std::string needed = NeededLibraries(path);
         ASSERT_NE(needed.find("libc.so"), std::string::npos) << "readelf read nothing: " << needed;
         auto loads = [&](const char* library) { return needed.find(library) != std::string::npos; };
         EXPECT_TRUE(p.sdl || !loads("libSDL2")) << needed;

@@ -2,12 +2,16 @@
 // palette frames (platform/smack.h), and the default data's films written in
 // a lossless palettized codec that it reads back. A library of its own, which
 // only the programs that play or write films link: linked, it hands the video
-// layer its codec before main.
+// layer its codec before main. The same file is the game's film module
+// (QUENOR_FILMS_MODULE), which the game loads when it first needs a film: it
+// then hands over its codec through its one entry point.
 #if QUENOR_HAVE_FILMS
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/dsound.h"
@@ -512,11 +516,39 @@ bool FilmWrite(const char* path, uint32_t width, uint32_t height, uint32_t frame
     return ok;
 }
 
+constexpr SmackFilmCodec kCodec{FilmOpen, FilmClose, FilmToBuffer, FilmDoFrame, FilmToBufferRect, FilmWrite};
+
+#if !QUENOR_FILMS_MODULE
 struct ProvideFilms {
-    ProvideFilms() {
-        SmackProvideCodec(SmackFilmCodec{FilmOpen, FilmClose, FilmToBuffer, FilmDoFrame, FilmToBufferRect, FilmWrite});
-    }
+    ProvideFilms() { SmackProvideCodec(kCodec); }
 } gProvideFilms;
+#else
+// The program's calls, as it handed them over.
+const SmackFilmHost* gHost = nullptr;
+#endif
 
 }  // namespace
+
+#if QUENOR_FILMS_MODULE
+// The module is built with hidden symbols: these resolve to its own
+// definitions, never to the program's, which it does not see.
+void OutputDebugString(LPCSTR text) { gHost->debugOutput(text); }
+std::string PlatResolvePath(const char* path) { return gHost->resolvePath(path); }
+IDirectSound* SmackFilmSoundDevice() { return gHost->soundDevice(); }
+uint32_t timeGetTime() { return gHost->time(); }
+
+extern "C" __attribute__((visibility("default"))) bool QuenorFilmsModule(const SmackFilmHost* host,
+                                                                         SmackFilmCodec* codec, const char** why) {
+    static_assert(std::string_view(kSmackFilmModuleEntry) == "QuenorFilmsModule");
+    static_assert(std::is_same_v<decltype(&QuenorFilmsModule), SmackFilmModuleEntry>);
+    if (!host || !codec || host->version != kSmackFilmHostVersion || host->size != sizeof(SmackFilmHost) ||
+        !host->debugOutput || !host->resolvePath || !host->soundDevice || !host->time) {
+        if (why) *why = "the module is of another version of the program";
+        return false;
+    }
+    gHost = host;
+    *codec = kCodec;
+    return true;
+}
+#endif
 #endif
