@@ -44,24 +44,26 @@ using aitest::Place;
 class Strategy : public aitest::AiTest {
 protected:
     void SetUp() override {
-        ResetMatch();
-        PositionReset();
-        StatsReset();
-        LineupReset();
-        MatchStarted = LiveSetup;
-        Skills.SkillLevel = 0;
-        Skills.SkillHard = 0;
-        // Team 0 defends the goal at -625 and attacks towards +x.
-        MatchFlow.TeamEnd[0] = 0;
-        MatchFlow.TeamEnd[1] = 1;
+        // A fresh install's match (the easy level) on seed 1.
+        StartMatch(FreshMatchSetup("park", 1));
+        ASSERT_EQ(Skills.SkillLevel, 0);
+        ASSERT_EQ(Skills.SkillHard, 0);
+        // Team 0 defends the goal at -625 and attacks towards +x: the ends
+        // the match starts with swapped, as at half time, where the AI
+        // starts again for the restart.
+        EvSwapEnds();
+        AiResetForRestart();
+        ASSERT_EQ(MatchFlow.TeamEnd[0], 0);
+        LineUpInARow();
+    }
+    // The players in a row across the pitch at z 300, standing.
+    static void LineUpInARow() {
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
             PlayerFrame.PlayerMatches[s].state = PS_STAND;
             Place(s, -500.0f + 100.0f * s, 300.0f);
         }
         DistancesUpdate();
-        GameSrand(1);
-        StartAi();
     }
     void TearDown() override {
         AiTest::TearDown();
@@ -330,9 +332,10 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
 }
 
 TEST_F(Strategy, KeeperRestartPointsStayAtTheOwnGoalAtEitherEnd) {
-    MatchFlow.TeamEnd[0] = 1;
-    MatchFlow.TeamEnd[1] = 0;
-    AiInit();
+    // The ends a match starts with: team 0 defends +625.
+    StartMatch(FreshMatchSetup("park", 1));
+    ASSERT_EQ(MatchFlow.TeamEnd[0], 1);
+    LineUpInARow();
     Place(4, 625.0f - 300.0f, -100.0f);
     for (int32_t s = 5; s < 7; ++s) Place(s, -400.0f, 0.0f);
     AiLists.AiClock = 5.0f;

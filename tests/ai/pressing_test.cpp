@@ -30,18 +30,16 @@ void PlacePressing(int32_t s, float x, float z) {
 class Pressing : public aitest::AiTest {
 protected:
     void SetUp() override {
-        ResetMatch();
-        MatchFlow.TeamEnd[0] = 1;
-        MatchFlow.TeamEnd[1] = 0;
+        // The easy level; team 0 defends +625, the end a match starts at.
+        MatchSetup setup = FreshMatchSetup();
+        setup.options.skillLevel = 0;
+        StartMatch(setup);
+        ASSERT_EQ(MatchFlow.TeamEnd[0], 1);
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
             PlayerFrame.PlayerMatches[s].state = PS_STAND;
             PlacePressing(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
-        MatchStarted.options.skillLevel = 0;
-        SkillInit();
-        StartAi();
-        PressingReset();
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.MatchPeriod = 0;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;

@@ -16,9 +16,9 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
                  {5, MATCH_BEFORE_KICK_OFF, 1},
                  {GAME_MODE_PENALTY, MATCH_BEFORE_PENALTY_SHOOTOUT, 0}};
     for (const Case& c : cases) {
-        BControlReset();
-        MatchStarted.gameMode = c.mode;
-        MatchModulesInit();
+        MatchSetup setup = FreshMatchSetup();
+        setup.gameMode = c.mode;
+        StartMatch(setup);
         EXPECT_EQ(MatchFlow.MatchStateCur, c.state) << c.mode;
         EXPECT_EQ(MatchFlow.MatchStatePrev, MATCH_NOSTATE) << "the first frame sees a change";
         EXPECT_EQ(MatchFlow.MatchPeriod, -1);
@@ -29,7 +29,6 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
         EXPECT_EQ(MatchFlow.MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
         EXPECT_EQ(MatchFlow.MatchPeriod, c.mode == GAME_MODE_PENALTY ? MATCH_PERIOD_SHOOTOUT : -1);
     }
-    MatchStarted.gameMode = 0;
 }
 
 TEST_F(RulesTest, RefereeOptionGivesItsLevelAndAnythingElseNoReferee) {
@@ -70,7 +69,7 @@ TEST(MatchClock, DifferenceAndOrderFieldByField) {
 }
 
 TEST_F(RulesTest, HalfIsUpOnlyPastTwoMinutesAndTheClockRunsOnlyInOpenPlay) {
-    MatchModulesInit();
+    StartMatch();
     MatchFlow.MatchPeriod = 0;
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     FrameMs = 1000.0f;
@@ -119,7 +118,7 @@ TEST_F(RulesTest, HalfIsUpOnlyPastTwoMinutesAndTheClockRunsOnlyInOpenPlay) {
 }
 
 TEST_F(RulesTest, APendingStateWaitsWhilePlayIsSuspendedAndOnlyCommentsRunInAReplay) {
-    MatchModulesInit();
+    StartMatch();
     ViewerHeadlessFrame();
     MatchFrame();
     ASSERT_EQ(MatchFlow.MatchStateNextSet, 1);
