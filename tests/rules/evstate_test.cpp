@@ -130,8 +130,8 @@ TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
 }
 
 TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
-    // The wait is the generator's next draw after the commentator's picks of
-    // his two kick-off lines.
+    // The wait is the next draw from the match's seed after the
+    // commentator's picks of his two kick-off lines: the start draws none.
     GameSrand(99);
     GameRand();
     GameRand();
@@ -145,7 +145,8 @@ TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
     EXPECT_EQ(Ball.pendingState, 0u) << "the ball was dropped on the centre spot";
     StartMatch(FreshMatchSetup("park", 99));
     Until(MATCH_KICK_OFF);
-    while (EvWork.doneAt <= 0.0f) Frame();
+    for (int i = 0; i < 3000 && EvWork.doneAt <= 0.0f; ++i) Frame();
+    ASSERT_GT(EvWork.doneAt, 0.0f) << "the kick-off's wait never began";
     EXPECT_EQ(EvWork.randomWait, expectedWait);
     EXPECT_EQ(EvWork.banner, 7);
     EXPECT_EQ(EvWork.comment, 11);

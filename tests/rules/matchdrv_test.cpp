@@ -36,17 +36,18 @@ TEST_F(RulesTest, RefereeOptionGivesItsLevelAndAnythingElseNoReferee) {
         int32_t option;
         int8_t level;
     } cases[] = {{0, REFEREE_NONE}, {1, 0}, {2, 1}, {3, 2}, {4, REFEREE_NONE}, {200, REFEREE_NONE}, {-1, REFEREE_NONE}};
+    MatchSetup setup = FreshMatchSetup();
     for (const auto& c : cases) {
-        MatchStarted.options.referee = 2;
-        MatchSettingsFromOptions();  // last match had level 1
-        MatchStarted.options.referee = c.option;
-        MatchSettingsFromOptions();
+        setup.options.referee = 2;
+        StartMatch(setup);  // last match had level 1
+        setup.options.referee = c.option;
+        StartMatch(setup);
         EXPECT_EQ(MatchSettings.refereeLevel, c.level) << c.option;
     }
-    MatchStarted.options.goldenGoal = 1;
-    MatchStarted.options.levelScoreEnds = 1;
-    MatchStarted.options.skillLevel = 0x102;
-    MatchSettingsFromOptions();
+    setup.options.goldenGoal = 1;
+    setup.options.levelScoreEnds = 1;
+    setup.options.skillLevel = 0x102;
+    StartMatch(setup);
     EXPECT_EQ(MatchSettings.goldenGoal, 1u);
     EXPECT_EQ(MatchSettings.drawAllowed, 1u);
     EXPECT_EQ(MatchSettings.skillLevel, 2);
