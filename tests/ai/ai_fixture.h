@@ -1,6 +1,6 @@
-// The AI on the match records alone, without a scene: the records it reads
-// back to their start, the strategy graph linked and the AI started on 20 ms
-// frames, players placed by hand, and fatal reports caught.
+// The AI on the match records alone, without a scene: a match started as the
+// game starts it (or, for the AI's parts called directly, the records only
+// reset), 20 ms frames, players placed by hand, and fatal reports caught.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@
 #include "match/match.h"
 #include "matchstate/match_state.h"
 #include "rules/rules.h"
+#include "simulation/simulation.h"
 #include "support/catch_fatal.h"
+#include "support/match_start.h"
 
 namespace aitest {
 
@@ -39,25 +41,40 @@ inline void DistancesUpdate() {
         }
 }
 
-// A fixture's SetUp resets the records, sets its own scene up and then starts
-// the AI; the AI's heap goes back at the end of every test.
+// A fixture's SetUp starts a match from a set-up and then sets its own scene
+// up over the kick-off the start placed; the match ends and the AI's heap
+// goes back at the end of every test.
 class AiTest : public ::testing::Test {
 protected:
-    // The records the AI reads, back to their start.
+    // The records the AI reads, back to their start, for a fixture that
+    // calls the AI's parts without a started match.
     static void ResetMatch() {
         MathTablesInit();
         BallMoteReset();
         RulesReset();
         MatchReset();
     }
-    // 20 ms frames, the strategy graph linked and the AI started.
-    static void StartAi() {
+    // Starts a match as the game does (a match still running is ended
+    // first), on 20 ms frames.
+    void StartMatch(const MatchSetup& setup = FreshMatchSetup()) {
+        EndMatch();
+        MathTablesInit();
+        MatchStart(setup);
+        started_ = true;
         FrameMs = 20.0f;
         FrameSeconds = 0.02f;
-        StrategyBuildGraph();
-        AiInit();
     }
-    void TearDown() override { AiReset(); }
+    void EndMatch() {
+        if (started_) MatchEnd();
+        started_ = false;
+    }
+    void TearDown() override {
+        EndMatch();
+        AiReset();
+    }
+
+private:
+    bool started_ = false;
 };
 
 }  // namespace aitest

@@ -71,16 +71,12 @@ using aitest::Place;
 class AiRuntime : public aitest::AiTest {
 protected:
     void SetUp() override {
-        ResetMatch();
-        KickInit();
-        PositionReset();
-        RunTablesInit();
+        StartMatch();
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = 0;
             PlayerFrame.PlayerMatches[s].state = PS_STAND;
             Place(s, -500.0f + 100.0f * s, 300.0f);
         }
-        StartAi();
     }
 };
 

@@ -43,25 +43,27 @@ using aitest::Place;
 
 class Strategy : public aitest::AiTest {
 protected:
-    void SetUp() override {
-        ResetMatch();
-        PositionReset();
-        StatsReset();
-        LineupReset();
-        MatchStarted = LiveSetup;
-        Skills.SkillLevel = 0;
-        Skills.SkillHard = 0;
-        // Team 0 defends the goal at -625 and attacks towards +x.
-        MatchFlow.TeamEnd[0] = 0;
-        MatchFlow.TeamEnd[1] = 1;
+    // A fresh install's match (the easy level) on seed 1.
+    void SetUp() override { Start(FreshSetup()); }
+    static MatchSetup FreshSetup() { return FreshMatchSetup("park", 1); }
+    // Starts the match; team 0 defends the goal at -625 and attacks towards
+    // +x: the ends the match starts with swapped, as at half time, where the
+    // AI starts again for the restart.
+    void Start(const MatchSetup& setup) {
+        StartMatch(setup);
+        EvSwapEnds();
+        AiResetForRestart();
+        ASSERT_EQ(MatchFlow.TeamEnd[0], 0);
+        LineUpInARow();
+    }
+    // The players in a row across the pitch at z 300, standing.
+    static void LineUpInARow() {
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
             PlayerFrame.PlayerMatches[s].state = PS_STAND;
             Place(s, -500.0f + 100.0f * s, 300.0f);
         }
         DistancesUpdate();
-        GameSrand(1);
-        StartAi();
     }
     void TearDown() override {
         AiTest::TearDown();
@@ -127,17 +129,19 @@ TEST_F(Strategy, StrengthRelationsAndStyles) {
         int32_t s0, s1, rel0, rel1;
     } cases[] = {{10, 8, 1, 2}, {10, 9, 0, 0}, {8, 10, 2, 1}, {-3, 0, 2, 1}, {65546, 8, 1, 2}};
     for (const Case& c : cases) {
-        MatchStarted.capability[0].strength = c.s0;
-        MatchStarted.capability[1].strength = c.s1;
-        TeamTacticsInit();
+        MatchSetup setup = FreshSetup();
+        setup.capability[0].strength = c.s0;
+        setup.capability[1].strength = c.s1;
+        Start(setup);
         EXPECT_EQ(AiTeams.TeamTactics[0].relation, c.rel0) << c.s0 << " " << c.s1;
         EXPECT_EQ(AiTeams.TeamTactics[1].relation, c.rel1) << c.s0 << " " << c.s1;
     }
     // Style 4 is man marking 0 in every row.
-    MatchStarted.capability[0].style = 4;
-    MatchStarted.capability[0].strength = 10;
-    MatchStarted.capability[1].strength = 0;
-    TeamTacticsInit();
+    MatchSetup setup = FreshSetup();
+    setup.capability[0].style = 4;
+    setup.capability[0].strength = 10;
+    setup.capability[1].strength = 0;
+    Start(setup);
     for (int32_t sit = 0; sit < 3; ++sit) {
         TacticSelect(&AiTeams.TeamTactics[0], sit, -1, -1);
         EXPECT_EQ(AiTeams.TeamTactics[0].tactic, 0);
@@ -147,11 +151,13 @@ TEST_F(Strategy, StrengthRelationsAndStyles) {
 
 TEST_F(Strategy, DoubleMarkingOnlyAtTheMiddleSkill) {
     // Style 0, level, this team weaker: double marking 2/1, else 0/0.
-    MatchStarted.capability[0].strength = 0;
-    MatchStarted.capability[1].strength = 5;
+    MatchSetup setup = FreshSetup();
+    setup.capability[0].strength = 0;
+    setup.capability[1].strength = 5;
     for (int32_t level : {0, 1}) {
-        Skills.SkillLevel = level;
-        TeamTacticsInit();
+        setup.options.skillLevel = level;
+        Start(setup);
+        ASSERT_EQ(Skills.SkillLevel, level);
         EXPECT_EQ(AiTeams.TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
         EXPECT_EQ(AiTeams.TeamTactics[0].parameter, level == 1 ? 1 : 0) << level;
         // Toggling never lands on a disabled tactic either.
@@ -160,9 +166,9 @@ TEST_F(Strategy, DoubleMarkingOnlyAtTheMiddleSkill) {
         TacticToggle(&AiTeams.TeamTactics[0]);
         EXPECT_EQ(AiTeams.TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
     }
-    Skills.SkillHard = 1;
-    Skills.SkillLevel = 0;
-    TeamTacticsInit();
+    setup.options.skillLevel = 2;  // the hard level
+    Start(setup);
+    ASSERT_EQ(Skills.SkillHard, 1);
     EXPECT_EQ(AiTeams.TeamTactics[0].enabled[TACTIC_DOUBLE_MARKING], 0);
 }
 
@@ -210,20 +216,25 @@ TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
         EXPECT_EQ(AiTeams.TeamTactics[0].tactic, TACTIC_DOUBLE_MARKING);
     }
     // A human team plays its preset.
+    MatchSetup setup = FreshSetup();
+    setup.tactics[0].entries[0] = {8, 3, 1};
+    Start(setup);
     HumanCtl.TeamWithoutHuman[0] = 0;
-    MatchStarted.tactics[0].entries[0] = {8, 3, 1};
-    TeamTacticsInit();
+    MatchFlow.MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    AiLists.AiClock += 1.0f;
     StrategyTeamEvaluate(&d, 0);
     EXPECT_EQ(AiTeams.TeamTactics[0].tactic, 3);
     EXPECT_EQ(AiTeams.TeamTactics[0].parameter, 1);
 }
 
 TEST_F(Strategy, OutOfRangeLineUpIsSaidAndTakenAsZero) {
+    MatchSetup setup = FreshSetup();
+    setup.capability[1].style = 7;
+    setup.tactics[1].entries[2] = {4, 9, 2};
+    setup.tactics[1].entries[1] = {0, 1, -1};
     PlatDebugClear();
-    MatchStarted.capability[1].style = 7;
-    MatchStarted.tactics[1].entries[2] = {4, 9, 2};
-    MatchStarted.tactics[1].entries[1] = {0, 1, -1};
-    TeamTacticsInit();
+    Start(setup);
     EXPECT_EQ(AiTeams.TeamTactics[1].style, 0);
     EXPECT_EQ(AiTeams.TeamPresets[1][2][0], 0);
     EXPECT_EQ(AiTeams.TeamPresets[1][2][1], 2);
@@ -330,9 +341,10 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
 }
 
 TEST_F(Strategy, KeeperRestartPointsStayAtTheOwnGoalAtEitherEnd) {
-    MatchFlow.TeamEnd[0] = 1;
-    MatchFlow.TeamEnd[1] = 0;
-    AiInit();
+    // The ends a match starts with: team 0 defends +625.
+    StartMatch(FreshSetup());
+    ASSERT_EQ(MatchFlow.TeamEnd[0], 1);
+    LineUpInARow();
     Place(4, 625.0f - 300.0f, -100.0f);
     for (int32_t s = 5; s < 7; ++s) Place(s, -400.0f, 0.0f);
     AiLists.AiClock = 5.0f;

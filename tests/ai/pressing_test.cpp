@@ -29,19 +29,19 @@ void PlacePressing(int32_t s, float x, float z) {
 
 class Pressing : public aitest::AiTest {
 protected:
-    void SetUp() override {
-        ResetMatch();
-        MatchFlow.TeamEnd[0] = 1;
-        MatchFlow.TeamEnd[1] = 0;
+    void SetUp() override { Start(0); }
+    // A match on the skill level the option names (0 the easy one); team 0
+    // defends +625, the end a match starts at.
+    void Start(int32_t skillOption) {
+        MatchSetup setup = FreshMatchSetup();
+        setup.options.skillLevel = skillOption;
+        StartMatch(setup);
+        ASSERT_EQ(MatchFlow.TeamEnd[0], 1);
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
             PlayerFrame.PlayerMatches[s].state = PS_STAND;
             PlacePressing(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
-        MatchStarted.options.skillLevel = 0;
-        SkillInit();
-        StartAi();
-        PressingReset();
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.MatchPeriod = 0;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
@@ -84,10 +84,8 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
         float delay;
     } cases[] = {{0, 4.0f}, {1, 2.0f}, {2, 4.0f}};
     for (const Case& c : cases) {
-        MatchStarted.options.skillLevel = c.option;
-        SkillInit();
+        Start(c.option);
         ASSERT_EQ(Skills.SkillTuneB, c.delay);
-        for (TackleWatch& w : AiPlanning.TackleWatches[0]) w.Reinit();
         Frame();  // the owner is this frame's ball player from now on
         PressingEnter(0);
         const float t = SecondsToTackle(10.0f);
@@ -107,9 +105,6 @@ TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
 }
 
 TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
-    HumanCtl.TeamWithoutHuman[1] = 0;
-    PlayerFrame.PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
-    Kicks.KickRecords[5].kind = 1;
     struct Case {
         int32_t option;
         uint8_t keeperBusy;
@@ -122,9 +117,10 @@ TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
         {1, 0, 1000, 0},
     };
     for (const Case& c : cases) {
-        MatchStarted.options.skillLevel = c.option;
-        SkillInit();
-        for (TackleWatch& w : AiPlanning.TackleWatches[0]) w.Reinit();
+        Start(c.option);
+        HumanCtl.TeamWithoutHuman[1] = 0;
+        PlayerFrame.PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
+        Kicks.KickRecords[5].kind = 1;
         ShooterTeams.KeeperBusy[0] = c.keeperBusy;
         PressingEnter(0);
         AiLists.AiClock += 2.0f;  // past the first second

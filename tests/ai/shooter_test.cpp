@@ -61,13 +61,11 @@ int32_t FirstDraw(uint32_t seed, int32_t mod) {
 class Shooting : public aitest::AiTest {
 protected:
     void SetUp() override {
-        ResetMatch();
-        PositionReset();
+        // Team 0 defends +625 and attacks the goal at -625, the ends a match
+        // starts with; team 1 the other way.
+        StartMatch();
+        ASSERT_EQ(MatchFlow.TeamEnd[0], 1);
         PassHelpReset();
-        AiGeomReset();
-        // Team 0 defends +625 and attacks the goal at -625; team 1 the other way.
-        MatchFlow.TeamEnd[0] = 1;
-        MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
             for (auto& kind : KickTableData.KickTables) kind[i] = {d / kSpeed, kSpeed, kSpeed * kSpeed};
@@ -86,7 +84,6 @@ protected:
             fp.pctHigh = 30;
             fp.rollOk = 100;
         }
-        StartAi();
         HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.MatchPeriod = 0;

@@ -344,7 +344,7 @@ protected:
 
 TEST_F(MatchHeardTest, AGoalIsCheeredAndCalledAndItsEventLastsAsLongAsTheCall) {
     StartSound();
-    MatchModulesInit();
+    StartMatch();
     // The kick-off is announced before play starts.
     bool kickOffCalled = false;
     for (int i = 0; i < 3000 && MatchFlow.MatchStateCur != MATCH_NORMAL; ++i) {

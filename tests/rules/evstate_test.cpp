@@ -33,9 +33,15 @@ protected:
         }
         return seen;
     }
-    static void StartMatch() {
-        MatchModulesInit();
+    // A fresh match on until open play.
+    void StartToOpenPlay() {
+        StartMatch();
         ASSERT_EQ(Until(MATCH_NORMAL).back(), MATCH_NORMAL);
+    }
+    static MatchSetup ShootOutSetup() {
+        MatchSetup setup = FreshMatchSetup();
+        setup.gameMode = GAME_MODE_PENALTY;
+        return setup;
     }
 };
 
@@ -124,24 +130,23 @@ TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
 }
 
 TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
-    // The wait is the generator's next draw after the commentator's picks of
-    // his two kick-off lines.
+    // The wait is the next draw from the match's seed after the
+    // commentator's picks of his two kick-off lines: the start draws none.
     GameSrand(99);
     GameRand();
     GameRand();
     const float expectedWait = float(GameRand() % 2000);
-    GameSrand(99);
-    MatchModulesInit();
+    StartMatch(FreshMatchSetup("park", 99));
     const std::vector<uint32_t> states = Until(MATCH_NORMAL);
     EXPECT_EQ(states, (std::vector<uint32_t>{MATCH_BEFORE_KICK_OFF, MATCH_KICK_OFF, MATCH_NORMAL}));
     EXPECT_EQ(MatchFlow.MatchPeriod, 0);
     EXPECT_EQ(MatchFlow.PlayRunning, 1);
     EXPECT_EQ(MatchFlow.PlayActive, 1);
     EXPECT_EQ(Ball.pendingState, 0u) << "the ball was dropped on the centre spot";
-    GameSrand(99);
-    MatchModulesInit();
+    StartMatch(FreshMatchSetup("park", 99));
     Until(MATCH_KICK_OFF);
-    while (EvWork.doneAt <= 0.0f) Frame();
+    for (int i = 0; i < 3000 && EvWork.doneAt <= 0.0f; ++i) Frame();
+    ASSERT_GT(EvWork.doneAt, 0.0f) << "the kick-off's wait never began";
     EXPECT_EQ(EvWork.randomWait, expectedWait);
     EXPECT_EQ(EvWork.banner, 7);
     EXPECT_EQ(EvWork.comment, 11);
@@ -149,7 +154,7 @@ TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
 }
 
 TEST_F(EvStateTest, KickOffWaitsForEveryOutfieldPlayerInPosition) {
-    MatchModulesInit();
+    StartMatch();
     Until(MATCH_KICK_OFF);
     PlayerFrame.PlayerMatches[5].state = PS_GAIT1;
     for (int i = 0; i < 500; ++i) Frame();
@@ -160,7 +165,7 @@ TEST_F(EvStateTest, KickOffWaitsForEveryOutfieldPlayerInPosition) {
 }
 
 TEST_F(EvStateTest, AGoalAfterTimeUpEndsTheHalfWithTheHalfTimeWhistle) {
-    StartMatch();
+    StartToOpenPlay();
     PeriodClock.MatchClock = GameClock{0, 2, 0, 0};
     // The ball crosses into the +x goal in the frame the time runs out.
     Ball.state = 3;
@@ -180,7 +185,7 @@ TEST_F(EvStateTest, AGoalAfterTimeUpEndsTheHalfWithTheHalfTimeWhistle) {
 }
 
 TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) {
-    StartMatch();
+    StartToOpenPlay();
     Ball.state = 3;
     Possession.lastContact = Possession.lastToucher = 1;
     SetBall(100, 5, 440, 100, 5, 430);
@@ -219,9 +224,7 @@ TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) 
 }
 
 TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
-    MatchStarted.gameMode = GAME_MODE_PENALTY;
-    MatchModulesInit();
-    MatchStarted.gameMode = 0;
+    StartMatch(ShootOutSetup());
     Until(MATCH_PENALTY);
     EXPECT_EQ(RestartSpot.Slot, 0);
     MatchFlow.MatchStateCur = MATCH_PENALTY;
@@ -241,9 +244,7 @@ TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
 // (which raised the out event again over the end and stopped the game with a
 // range report).
 TEST_F(EvStateTest, AShootOutDecidedByABallGoneOutEndsTheMatch) {
-    MatchStarted.gameMode = GAME_MODE_PENALTY;
-    MatchModulesInit();
-    MatchStarted.gameMode = 0;
+    StartMatch(ShootOutSetup());
     Until(MATCH_PENALTY);
     MatchFlow.MatchStateCur = MATCH_PENALTY;
     EvPlaceBallForRestart();

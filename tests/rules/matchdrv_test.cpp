@@ -16,9 +16,9 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
                  {5, MATCH_BEFORE_KICK_OFF, 1},
                  {GAME_MODE_PENALTY, MATCH_BEFORE_PENALTY_SHOOTOUT, 0}};
     for (const Case& c : cases) {
-        BControlReset();
-        MatchStarted.gameMode = c.mode;
-        MatchModulesInit();
+        MatchSetup setup = FreshMatchSetup();
+        setup.gameMode = c.mode;
+        StartMatch(setup);
         EXPECT_EQ(MatchFlow.MatchStateCur, c.state) << c.mode;
         EXPECT_EQ(MatchFlow.MatchStatePrev, MATCH_NOSTATE) << "the first frame sees a change";
         EXPECT_EQ(MatchFlow.MatchPeriod, -1);
@@ -29,7 +29,6 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
         EXPECT_EQ(MatchFlow.MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
         EXPECT_EQ(MatchFlow.MatchPeriod, c.mode == GAME_MODE_PENALTY ? MATCH_PERIOD_SHOOTOUT : -1);
     }
-    MatchStarted.gameMode = 0;
 }
 
 TEST_F(RulesTest, RefereeOptionGivesItsLevelAndAnythingElseNoReferee) {
@@ -37,17 +36,18 @@ TEST_F(RulesTest, RefereeOptionGivesItsLevelAndAnythingElseNoReferee) {
         int32_t option;
         int8_t level;
     } cases[] = {{0, REFEREE_NONE}, {1, 0}, {2, 1}, {3, 2}, {4, REFEREE_NONE}, {200, REFEREE_NONE}, {-1, REFEREE_NONE}};
+    MatchSetup setup = FreshMatchSetup();
     for (const auto& c : cases) {
-        MatchStarted.options.referee = 2;
-        MatchSettingsFromOptions();  // last match had level 1
-        MatchStarted.options.referee = c.option;
-        MatchSettingsFromOptions();
+        setup.options.referee = 2;
+        StartMatch(setup);  // last match had level 1
+        setup.options.referee = c.option;
+        StartMatch(setup);
         EXPECT_EQ(MatchSettings.refereeLevel, c.level) << c.option;
     }
-    MatchStarted.options.goldenGoal = 1;
-    MatchStarted.options.levelScoreEnds = 1;
-    MatchStarted.options.skillLevel = 0x102;
-    MatchSettingsFromOptions();
+    setup.options.goldenGoal = 1;
+    setup.options.levelScoreEnds = 1;
+    setup.options.skillLevel = 0x102;
+    StartMatch(setup);
     EXPECT_EQ(MatchSettings.goldenGoal, 1u);
     EXPECT_EQ(MatchSettings.drawAllowed, 1u);
     EXPECT_EQ(MatchSettings.skillLevel, 2);
@@ -70,7 +70,7 @@ TEST(MatchClock, DifferenceAndOrderFieldByField) {
 }
 
 TEST_F(RulesTest, HalfIsUpOnlyPastTwoMinutesAndTheClockRunsOnlyInOpenPlay) {
-    MatchModulesInit();
+    StartMatch();
     MatchFlow.MatchPeriod = 0;
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     FrameMs = 1000.0f;
@@ -119,7 +119,7 @@ TEST_F(RulesTest, HalfIsUpOnlyPastTwoMinutesAndTheClockRunsOnlyInOpenPlay) {
 }
 
 TEST_F(RulesTest, APendingStateWaitsWhilePlayIsSuspendedAndOnlyCommentsRunInAReplay) {
-    MatchModulesInit();
+    StartMatch();
     ViewerHeadlessFrame();
     MatchFrame();
     ASSERT_EQ(MatchFlow.MatchStateNextSet, 1);

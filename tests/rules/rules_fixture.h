@@ -1,6 +1,7 @@
 // The match rules without a viewer: every record of the players, the ball and
 // the rule modules back to the start, a seeded generator, 20 ms frames and a
-// throwing exit hook so that range reports can be caught.
+// throwing exit hook so that range reports can be caught. A test about a
+// started match starts it as the game does, from a set-up, and ends it.
 #pragma once
 #include <cstring>
 
@@ -22,6 +23,8 @@
 #include "rules/referee.h"
 #include "rules/restart.h"
 #include "rules/stats.h"
+#include "simulation/simulation.h"
+#include "support/match_start.h"
 
 class RulesTest : public MatchTest {
 protected:
@@ -31,6 +34,23 @@ protected:
         ViewerRequestsReset();
         HudBannerReset();
         BallMotePath.exitKind = BEXIT_STAYS;
+    }
+    void TearDown() override {
+        EndMatch();
+        MatchTest::TearDown();
+    }
+
+    // Starts a match from the set-up as the game starts every match (a
+    // match still running is ended first); the start places the kick-off,
+    // so a test places players, the ball and the state after it.
+    void StartMatch(const MatchSetup& setup = FreshMatchSetup()) {
+        EndMatch();
+        MatchStart(setup);
+        started_ = true;
+    }
+    void EndMatch() {
+        if (started_) MatchEnd();
+        started_ = false;
     }
 
     // Runs the rules for n frames.
@@ -53,4 +73,7 @@ protected:
         Ball.pos[0] = x, Ball.pos[1] = y, Ball.pos[2] = z, Ball.pos[3] = 1.0f;
         Ball.prevPos[0] = px, Ball.prevPos[1] = py, Ball.prevPos[2] = pz;
     }
+
+private:
+    bool started_ = false;
 };

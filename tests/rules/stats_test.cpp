@@ -383,8 +383,10 @@ TEST_F(StatsTest, AttackingTimeIsTheOwnersInTheOtherHalfOrElseTheLastKickers) {
 // A short match played through the rules' own entry points, frame by frame:
 // a goal after a save, a foul, a corner. The counts are the hand count.
 TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
-    MatchSettings.refereeLevel = REFEREE_NONE;
-    MatchModulesInit();
+    MatchSetup setup = FreshMatchSetup();
+    setup.options.referee = 0;  // no referee
+    StartMatch(setup);
+    ASSERT_EQ(MatchSettings.refereeLevel, REFEREE_NONE);
     LineupReset();
     for (int k = 0; k < NUM_LINEUP_PLACES; ++k) Lineup.PlayerIndex[k] = 100 + k;
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
