@@ -561,24 +561,26 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     EXPECT_EQ(counted, stat("passes"));
 }
 
-// The game plays many matches in one run: a second match set up in the same
-// process plays as the first match of a fresh one, byte for byte, after a
-// first match played to its end.
+// The game plays many matches in one run: a match set up in the same process
+// after a first one played to its end plays as the first match of a fresh
+// one, byte for byte: the golden keyboard match (whose player steers by the
+// camera the viewers' start places, so a start that leaves the first match's
+// cameras or lights shows here) and a whole computer match.
 TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
     const char* old = std::getenv("QUENOR_REGISTRY");
     const std::string saved = old ? old : "";
     ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
     PlatRegistryReset();
-    const auto play = [](uint32_t seed) {
+    const auto play = [](uint32_t seed, const std::string& script, int32_t frames) {
         std::string error;
-        EXPECT_TRUE(PlatInputScriptParse(kMatchRunNoDevices, error)) << error;
+        EXPECT_TRUE(PlatInputScriptParse(script, error)) << error;
         EXPECT_EQ(MatchRunSetUp(seed, error), 0) << error;
         int32_t frame = 0;
         const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
         std::ostringstream out;
         for (size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
         out << "\n";
-        for (frame = 1; frame <= kMatchRunDefaultFrames; ++frame) {
+        for (frame = 1; frame <= frames; ++frame) {
             MatchRunFrame(frame);
             for (size_t i = 0; i < columns.size(); ++i) {
                 if (i) out << ",";
@@ -590,24 +592,36 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
         MatchRunTearDown();
         return out.str();
     };
-    const std::string first = play(7);
-    const std::string second = play(3);
+    const std::string first = play(7, kMatchRunNoDevices, kMatchRunDefaultFrames);
+    const std::string keys = ReadFile(std::string(QUENOR_SOURCE_DIR) + "/tests/matchrun/golden_keys.txt");
+    const struct {
+        std::string args, csv;
+    } later[] = {
+        {"--seed 5 --frames 3000 --script golden_keys.txt", play(5, keys, 3000)},
+        {"--seed 3", play(3, kMatchRunNoDevices, kMatchRunDefaultFrames)},
+    };
     if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
     else ::unsetenv("QUENOR_REGISTRY");
     PlatRegistryReset();
     EXPECT_NE(first.find("\n"), std::string::npos);
-    // A fresh process's seed 3 is a golden match: its committed sum stands
-    // for it; only a second match that misses it plays the fresh one, to
-    // show where they part.
-    if (Sha256(second) == GoldenSum("--seed 3")) return;
-    const Result fresh = Run("--seed 3");
-    ASSERT_EQ(fresh.code, 0) << fresh.err;
-    if (second != fresh.out) {
-        std::istringstream a(second), b(fresh.out);
+    for (const auto& m : later) {
+        SCOPED_TRACE(m.args);
+        // A fresh process's match is a golden one: its committed sum stands
+        // for it; only a later match that misses it plays the fresh one, to
+        // show where they part.
+        const std::string sum = GoldenSum(m.args);
+        ASSERT_FALSE(sum.empty());
+        if (Sha256(m.csv) == sum) continue;
+        std::string args = m.args;
+        if (const size_t at = args.find("golden_"); at != std::string::npos)
+            args.insert(at, std::string(QUENOR_SOURCE_DIR) + "/tests/matchrun/");
+        const Result fresh = Run(args);
+        ASSERT_EQ(fresh.code, 0) << fresh.err;
+        std::istringstream a(m.csv), b(fresh.out);
         std::string la, lb;
         int line = 0;
         while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
-        ADD_FAILURE() << "the second match leaves the fresh one at line " << line << ":\n" << la << "\n" << lb;
+        ADD_FAILURE() << "the later match leaves the fresh one at line " << line << ":\n" << la << "\n" << lb;
     }
 }
 
