@@ -164,28 +164,23 @@ void FileSceneVisual(Visual* v, SceneFrame* f) {
 }
 
 void FileScreenVisual(Visual* v, SceneFrame* f) {
-    RenderEntry* e;
-    int32_t* count;
-    const bool t = (v->Flags & VIS_TRANSPARENT) != 0;
-    if (Screen3D) {
-        if (t) {
-            e = Append(TSZBufferList3d, &NTSZBuffer3d, MAX_SCREEN_VISUALS, "NTSZBuffer3d<MAX_SCREEN_VISUALS",
-                       "Too Many3d  Objects On Screen");
-            count = &NTSZBuffer3d;
-        } else {
-            e = Append(SZBufferList3d, &NSZBuffer3d, MAX_SCREEN_VISUALS, "NSZBuffer3d<MAX_SCREEN_VISUALS",
-                       "Too Many 3d Objects On Screen");
-            count = &NSZBuffer3d;
-        }
-    } else if (t) {
-        e = Append(TSZBufferList, &NTSZBuffer, MAX_SCREEN_VISUALS, "NTSZBuffer<MAX_SCREEN_VISUALS",
-                   "Too Many Object On Screen");
-        count = &NTSZBuffer;
-    } else {
-        e = Append(SZBufferList, &NSZBuffer, MAX_SCREEN_VISUALS, "NSZBuffer<MAX_SCREEN_VISUALS",
-                   "Too Many Object On Screen");
-        count = &NSZBuffer;
-    }
+    // The screen's four lists, by 3D and transparency, each with its report
+    // when full.
+    struct ScreenList {
+        RenderEntry* entries;
+        int32_t* count;
+        const char* expr;
+        const char* message;
+    };
+    static const ScreenList kLists[2][2] = {
+        {{SZBufferList, &NSZBuffer, "NSZBuffer<MAX_SCREEN_VISUALS", "Too Many Object On Screen"},
+         {TSZBufferList, &NTSZBuffer, "NTSZBuffer<MAX_SCREEN_VISUALS", "Too Many Object On Screen"}},
+        {{SZBufferList3d, &NSZBuffer3d, "NSZBuffer3d<MAX_SCREEN_VISUALS", "Too Many 3d Objects On Screen"},
+         {TSZBufferList3d, &NTSZBuffer3d, "NTSZBuffer3d<MAX_SCREEN_VISUALS", "Too Many3d  Objects On Screen"}},
+    };
+    const ScreenList& list = kLists[Screen3D ? 1 : 0][(v->Flags & VIS_TRANSPARENT) != 0 ? 1 : 0];
+    RenderEntry* e = Append(list.entries, list.count, MAX_SCREEN_VISUALS, list.expr, list.message);
+    int32_t* count = list.count;
     e->Depth = f->World[3][2];
     e->Matrix = &f->World[0][0];
     e->Vis = v;
@@ -440,13 +435,19 @@ float* CameraSetAngles(float pitch, float yaw) {
     return &ViewMatrix[0][0];
 }
 
-void CameraSetState(const float* position, float a, float b, float c) {
-    CamPos[0] = position[0];
-    CamPos[1] = position[1];
-    CamPos[2] = position[2];
+namespace {
+// The camera's position and its three offsets, as both ways of placing it
+// take them.
+void CameraPlace(const float* position, float a, float b, float c) {
+    for (int k = 0; k < 3; ++k) CamPos[k] = position[k];  // position may be CamPos itself
     CamOffsetX = a;
     CamOffsetY = b;
     CamOffsetZ = c;
+}
+}  // namespace
+
+void CameraSetState(const float* position, float a, float b, float c) {
+    CameraPlace(position, a, b, c);
     ViewTranslation();
     LoadView();
 }
@@ -463,12 +464,7 @@ void CameraGetState(float* matrix, float* position, float* a, float* b, float* c
 }
 
 void CameraLookAt(const float* position, float a, float b, float c, float* d) {
-    CamPos[0] = position[0];
-    CamPos[1] = position[1];
-    CamPos[2] = position[2];
-    CamOffsetX = a;
-    CamOffsetY = b;
-    CamOffsetZ = c;
+    CameraPlace(position, a, b, c);
     TabNormalize3D(d);
     const float h = TabLength2D(d[0], d[2]);
     std::memset(ViewMatrix, 0, sizeof ViewMatrix);

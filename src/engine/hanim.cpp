@@ -221,67 +221,64 @@ void LoadAnimationFile(const char* name) {
     AnimationLoad(an, name);
 }
 
+// Each whitespace-separated entry of a list of files, by the list's name
+// under folder: each(file, entry, the list's path), where an entry may read
+// values of its own after it. A list with no name is the fatal report
+// noName; a list that is not there is the fatal report missing, or (null)
+// nothing to load.
+template <typename Each>
+void ListEach(const char* folder, const char* name, const char* noName, const char* missing, Each&& each) {
+    if (!name || std::strlen(name) == 0) FatalError("strlen(Name)!=0", "hanim", __LINE__, noName, nullptr);
+    char full[520];
+    std::snprintf(full, sizeof full, "%s%s", folder, name);
+    FILE* f = PlatFileOpen(full, "r");
+    if (!f && missing) FatalError("pf!=NULL", "hanim", __LINE__, missing, PlatFileOpenDetail(full).c_str());
+    if (!f) return;
+    const PlatFileGuard closer(f);  // an entry refused by a report must not keep the list open
+    char token[260];
+    while (NextToken(f, token)) each(f, token, full);
+}
+
 }  // namespace
 
 void AnimLoadList(const char* path) {
-    if (!path || std::strlen(path) == 0)
-        FatalError("strlen(Name)!=0", "hanim", __LINE__, "No Valid Name For Animation List", nullptr);
-    char full[520];
-    std::snprintf(full, sizeof full, "%s%s", "", path);
-    FILE* f = PlatFileOpen(full, "r");
-    if (!f) FatalError("pf!=NULL", "hanim", __LINE__, "Cannot Find Animation List", PlatFileOpenDetail(full).c_str());
-    const PlatFileGuard closer(f);  // an entry refused by a report must not keep the list open
-    char token[260];
-    while (NextToken(f, token)) AnimAddPlayerAnimation(token);
+    ListEach("", path, "No Valid Name For Animation List", "Cannot Find Animation List",
+             [](FILE*, const char* token, const char*) { AnimAddPlayerAnimation(token); });
     PlayerAnimsLoaded = 1;
 }
 
 void AnimLoadKeyList(const char* name) {
-    if (!name || std::strlen(name) == 0)
-        FatalError("strlen(Name)!=0", "hanim", __LINE__, "No Valid Name For Animation List", nullptr);
-    char full[520];
-    std::snprintf(full, sizeof full, "%s%s", ModelsDir, name);
-    FILE* f = PlatFileOpen(full, "r");
-    if (!f) return;
-    const PlatFileGuard closer(f);
-    char token[260];
-    while (NextToken(f, token)) {
-        if (token[0] != '_') {
-            LoadAnimationFile(token);
-            continue;
-        }
-        const int32_t before = NHAnimations;
-        LoadAnimationFile(token + 1);
-        float pauseMin = 0.0f, pauseMax = 0.0f;
-        if (std::fscanf(f, "%f %f", &pauseMin, &pauseMax) != 2)
-            FatalError("fscanf==2", "hanim", __LINE__, "Wrong Pause In Animation List", full);
-        // The pause goes to the handle this animation made; one that made
-        // none has nothing to pause.
-        if (NHAnimations <= before) {
-            OutputDebugString("Animation without handle in list: ");
-            OutputDebugString(token);
-            OutputDebugString("\n");
-            continue;
-        }
-        AnimHandle& h = AnimHandles[NHAnimations - 1];
-        h.PauseMin = pauseMin;
-        h.PauseMax = pauseMax;
-        h.Flags |= HANIM_PAUSED;
-        h.State = HANIM_STOPPED;
-        h.Countdown = (pauseMin + pauseMax) * 0.5f;
-    }
+    ListEach(ModelsDir, name, "No Valid Name For Animation List", nullptr,
+             [](FILE* f, const char* token, const char* full) {
+                 if (token[0] != '_') {
+                     LoadAnimationFile(token);
+                     return;
+                 }
+                 const int32_t before = NHAnimations;
+                 LoadAnimationFile(token + 1);
+                 float pauseMin = 0.0f, pauseMax = 0.0f;
+                 if (std::fscanf(f, "%f %f", &pauseMin, &pauseMax) != 2)
+                     FatalError("fscanf==2", "hanim", __LINE__, "Wrong Pause In Animation List", full);
+                 // The pause goes to the handle this animation made; one that
+                 // made none has nothing to pause.
+                 if (NHAnimations <= before) {
+                     OutputDebugString("Animation without handle in list: ");
+                     OutputDebugString(token);
+                     OutputDebugString("\n");
+                     return;
+                 }
+                 AnimHandle& h = AnimHandles[NHAnimations - 1];
+                 h.PauseMin = pauseMin;
+                 h.PauseMax = pauseMax;
+                 h.Flags |= HANIM_PAUSED;
+                 h.State = HANIM_STOPPED;
+                 h.Countdown = (pauseMin + pauseMax) * 0.5f;
+             });
 }
 
 void TexAnimLoadList(const char* name) {
-    if (!name || std::strlen(name) == 0)
-        FatalError("strlen(Name)!=0", "hanim", __LINE__, "No Valid Name For Texture Animation List", nullptr);
-    char full[520];
-    std::snprintf(full, sizeof full, "%s%s", ModelsDir, name);
-    FILE* f = PlatFileOpen(full, "r");
-    if (!f) return;
-    const PlatFileGuard closer(f);
-    char token[260];
-    while (NextToken(f, token)) TexAnimationLoad(token);
+    ListEach(ModelsDir, name, "No Valid Name For Texture Animation List", nullptr,
+             [](FILE*, const char* token, const char*) { TexAnimationLoad(token); });
 }
 
 namespace {

@@ -45,6 +45,14 @@ HRESULT Share(T* held, U** out) {
     if (held) held->AddRef();
     return D3DRM_OK;
 }
+// The list's object at index, shared as above; none past the list's end.
+template <class T, class U>
+HRESULT ShareAt(const std::vector<T*>& list, DWORD index, U** out) {
+    if (!out) return D3DRMERR_BADVALUE;
+    *out = nullptr;
+    if (index >= list.size()) return D3DRMERR_BADVALUE;
+    return Share(list[index], out);
+}
 template <class T>
 HRESULT DropFrom(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -235,14 +243,7 @@ struct RmArray final : RmObj<IArr> {
     }
     void* Query(REFIID) override { return nullptr; }
     DWORD GetSize() override { return DWORD(Items.size()); }
-    HRESULT GetElement(DWORD index, IElem** out) override {
-        if (!out) return D3DRMERR_BADVALUE;
-        *out = nullptr;
-        if (index >= Items.size()) return D3DRMERR_BADVALUE;
-        Items[index]->AddRef();
-        *out = Items[index];
-        return D3DRM_OK;
-    }
+    HRESULT GetElement(DWORD index, IElem** out) override { return ShareAt(Items, index, out); }
 };
 using FrameArray = RmArray<IDirect3DRMFrameArray, IDirect3DRMFrame>;
 using VisualArray = RmArray<IDirect3DRMVisualArray, IDirect3DRMVisual>;
@@ -682,14 +683,7 @@ struct AnimationSetObj final : RmObj<IDirect3DRMAnimationSet> {
     HRESULT AddAnimation(IDirect3DRMAnimation* a) override { return HoldIn(Animations, a); }
     HRESULT DeleteAnimation(IDirect3DRMAnimation* a) override { return DropFrom(Animations, a); }
     DWORD GetAnimationCount() override { return DWORD(Animations.size()); }
-    HRESULT GetAnimation(DWORD index, IDirect3DRMAnimation** out) override {
-        if (!out) return D3DRMERR_BADVALUE;
-        *out = nullptr;
-        if (index >= Animations.size()) return D3DRMERR_BADVALUE;
-        Animations[index]->AddRef();
-        *out = Animations[index];
-        return D3DRM_OK;
-    }
+    HRESULT GetAnimation(DWORD index, IDirect3DRMAnimation** out) override { return ShareAt(Animations, index, out); }
 };
 
 // ---------------------------------------------------------------- the retained-mode object
