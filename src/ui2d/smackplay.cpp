@@ -69,10 +69,7 @@ bool ShowFrame(SmackHandle* h) {
 
 int32_t LastFrame(const SmackHandle* h) { return static_cast<int32_t>(h->Smack->Frames) - 1; }
 
-}  // namespace
-
-namespace {
-
+// Video n's file: root + "\data\animation\" + name + ".smk".
 void AnimPath(int32_t video, char (&path)[512]) {
     const char* root = video <= 10 ? VideoRoot : DataRoot;
     std::snprintf(path, sizeof path, "%s\\data\\animation\\%s.smk", root, SmackVideoNames[video]);
