@@ -251,6 +251,15 @@ constexpr float kBodyStepMax = 100.0f;
 constexpr float kChordOff = 0.25f;
 constexpr int32_t kPiecesMax = 8;
 
+// The pieces a way from a to b in a limb's frame is walked in, given where
+// its middle lies (at): a chord of a piece lies off its arc by about the
+// whole's offset over the pieces squared.
+int32_t SweepPieces(const float* at, const float* a, const float* b) {
+    const float e[3] = {at[0] - (a[0] + b[0]) * 0.5f, at[1] - (a[1] + b[1]) * 0.5f, at[2] - (a[2] + b[2]) * 0.5f};
+    const float off = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    return off > kChordOff ? std::min(kPiecesMax, int32_t(std::ceil(std::sqrt(off / kChordOff))) + 1) : 1;
+}
+
 // A world point in a limb's frame (the rows of a rigid turn are orthonormal).
 void ToLimb(const float* m, const float* p, float* out) {
     const float d[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
@@ -293,6 +302,31 @@ bool LimbBetween(const float* a, const float* b, float t, float* out) {
     for (int k = 0; k < 3; ++k) out[12 + k] = a[12 + k] + (b[12 + k] - a[12 + k]) * t;
     out[15] = 1.0f;
     return true;
+}
+
+// Walks the ball's way relative to a limb, from a to b in the limb's frame,
+// in pieces: at each piece's end the limb stands at its pose weighed between
+// was and m and the ball at its point as far along from `from` to `to` (the
+// straight chord where no pose between is known). meet(t0, t1, pa, pb) is
+// told each piece, the fractions it spans and its ends; true ends the walk.
+template <class Meet>
+void WalkPieces(const float* was, const float* m, const float* from, const float* to, const float* a, const float* b,
+                int32_t pieces, Meet&& meet) {
+    float pa[3] = {a[0], a[1], a[2]};
+    for (int32_t i = 0; i < pieces; ++i) {
+        const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
+        float pb[3] = {b[0], b[1], b[2]};
+        if (i + 1 < pieces) {
+            float between[16];
+            const float q[3] = {from[0] + (to[0] - from[0]) * t1, from[1] + (to[1] - from[1]) * t1,
+                                from[2] + (to[2] - from[2]) * t1};
+            if (LimbBetween(was, m, t1, between)) ToLimb(between, q, pb);
+            else
+                for (int k = 0; k < 3; ++k) pb[k] = a[k] + (b[k] - a[k]) * t1;
+        }
+        if (meet(t0, t1, pa, pb)) return;
+        std::memcpy(pa, pb, sizeof pa);
+    }
 }
 
 // The squared distance from p to the box, and the box's nearest point.
@@ -459,41 +493,25 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
             if (pieces && LimbBetween(was, m, 0.5f, mid)) {
                 float at[3];
                 ToLimb(mid, from, at);
-                const float e[3] = {at[0] - (a[0] + b[0]) * 0.5f, at[1] - (a[1] + b[1]) * 0.5f,
-                                    at[2] - (a[2] + b[2]) * 0.5f};
-                const float off = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-                // A chord of a piece lies off its arc by about the whole's
-                // offset over the pieces squared.
-                if (off > kChordOff) pieces = std::min(kPiecesMax, int32_t(std::ceil(std::sqrt(off / kChordOff))) + 1);
+                pieces = SweepPieces(at, a, b);
             }
-            float pa[3] = {a[0], a[1], a[2]};
-            for (int32_t i = 0; i < pieces && t < 0.0f; ++i) {
-                const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
-                float pb[3] = {b[0], b[1], b[2]};
-                if (i + 1 < pieces) {
-                    float between[16];
-                    if (LimbBetween(was, m, t1, between)) ToLimb(between, from, pb);
-                    else
-                        for (int k = 0; k < 3; ++k) pb[k] = a[k] + (b[k] - a[k]) * t1;
-                }
+            WalkPieces(was, m, from, from, a, b, pieces, [&](float t0, float t1, const float* pa, const float* pb) {
                 const float u = SweptBoxTouch(lo, hi, pa, pb, radius);
-                if (u >= 0.0f) {
-                    float at[3], near[3];
-                    for (int k = 0; k < 3; ++k) at[k] = pa[k] + (pb[k] - pa[k]) * u;
-                    const float dist = std::sqrt(BoxDistance2(lo, hi, at, near));
-                    const float off = (at[0] - near[0]) * (pb[0] - pa[0]) + (at[1] - near[1]) * (pb[1] - pa[1]) +
-                                      (at[2] - near[2]) * (pb[2] - pa[2]);
-                    // A limb the ball already touches at the piece's start and
-                    // that moves off it does not meet it there; a swing that
-                    // comes back onto it later in the sweep does.
-                    if (!(u <= 0.0f && dist > 1e-4f && off >= 0.0f)) {
-                        t = t0 + (t1 - t0) * u;
-                        for (int k = 0; k < 3; ++k) c[k] = at[k], way[k] = pb[k] - pa[k];
-                        arrived = true;
-                    }
-                }
-                std::memcpy(pa, pb, sizeof pa);
-            }
+                if (u < 0.0f) return false;
+                float at[3], near[3];
+                for (int k = 0; k < 3; ++k) at[k] = pa[k] + (pb[k] - pa[k]) * u;
+                const float dist = std::sqrt(BoxDistance2(lo, hi, at, near));
+                const float off = (at[0] - near[0]) * (pb[0] - pa[0]) + (at[1] - near[1]) * (pb[1] - pa[1]) +
+                                  (at[2] - near[2]) * (pb[2] - pa[2]);
+                // A limb the ball already touches at the piece's start and
+                // that moves off it does not meet it there; a swing that
+                // comes back onto it later in the sweep does.
+                if (u <= 0.0f && dist > 1e-4f && off >= 0.0f) return false;
+                t = t0 + (t1 - t0) * u;
+                for (int k = 0; k < 3; ++k) c[k] = at[k], way[k] = pb[k] - pa[k];
+                arrived = true;
+                return true;
+            });
         }
         if (!arrived) {
             // Then the ball's move relative to the limb as both move over
@@ -507,30 +525,15 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
                 const float half[3] = {(from[0] + to[0]) * 0.5f, (from[1] + to[1]) * 0.5f, (from[2] + to[2]) * 0.5f};
                 float at[3];
                 ToLimb(mid, half, at);
-                const float e[3] = {at[0] - (a[0] + b[0]) * 0.5f, at[1] - (a[1] + b[1]) * 0.5f,
-                                    at[2] - (a[2] + b[2]) * 0.5f};
-                const float off = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-                if (off > kChordOff) pieces = std::min(kPiecesMax, int32_t(std::ceil(std::sqrt(off / kChordOff))) + 1);
+                pieces = SweepPieces(at, a, b);
             }
-            float pa[3] = {a[0], a[1], a[2]};
-            for (int32_t i = 0; i < pieces && t < 0.0f; ++i) {
-                const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
-                float pb[3] = {b[0], b[1], b[2]};
-                if (i + 1 < pieces) {
-                    float between[16];
-                    const float q[3] = {from[0] + (to[0] - from[0]) * t1, from[1] + (to[1] - from[1]) * t1,
-                                        from[2] + (to[2] - from[2]) * t1};
-                    if (LimbBetween(was, m, t1, between)) ToLimb(between, q, pb);
-                    else
-                        for (int k = 0; k < 3; ++k) pb[k] = a[k] + (b[k] - a[k]) * t1;
-                }
+            WalkPieces(was, m, from, to, a, b, pieces, [&](float t0, float t1, const float* pa, const float* pb) {
                 const float u = SweptBoxTouch(lo, hi, pa, pb, radius);
-                if (u >= 0.0f) {
-                    t = 1.0f + t0 + (t1 - t0) * u;
-                    for (int k = 0; k < 3; ++k) c[k] = pa[k] + (pb[k] - pa[k]) * u, way[k] = pb[k] - pa[k];
-                }
-                std::memcpy(pa, pb, sizeof pa);
-            }
+                if (u < 0.0f) return false;
+                t = 1.0f + t0 + (t1 - t0) * u;
+                for (int k = 0; k < 3; ++k) c[k] = pa[k] + (pb[k] - pa[k]) * u, way[k] = pb[k] - pa[k];
+                return true;
+            });
         }
         if (!(t >= 0.0f) || t >= best) return;
         float near[3];
