@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,30 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> six;
     for (int l = 0; l < 6; ++l) six.emplace_back(std::string("men1000.") + kJournalLanguages[l], JournalTable(l, 250));
     const std::string convert = JournalSealed("convert men1000", six);
+    // The film module: a small library's headers with one load segment
+    // inside the file, the same segment running past the end, the same
+    // file cut inside its table, and this program's own head.
+    {
+        std::string elf(120, '\0');
+        const auto put = [&elf](size_t at, uint64_t v, size_t n) { std::memcpy(&elf[at], &v, n); };
+        std::memcpy(&elf[0],
+                    "\x7f"
+                    "ELF\x02\x01\x01",
+                    7);
+        put(16, 3, 2);   // a shared object
+        put(18, 62, 2);  // x86-64
+        put(32, 64, 8);  // the program headers right after the header
+        put(52, 64, 2);  // the header's size
+        put(54, 56, 2);  // an entry's size
+        put(56, 1, 2);   // one entry
+        put(64, 1, 4);   // a load segment
+        put(64 + 32, 120, 8);
+        Seed("filmmodule", "whole", elf);
+        Seed("filmmodule", "cut", elf.substr(0, 100));
+        put(64 + 32, 4096, 8);
+        Seed("filmmodule", "long", elf);
+        Seed("filmmodule", "self", Read("/proc/self/exe").substr(0, 4096));
+    }
     Seed("journal", "convert", std::string(1, '\0') + convert);
     Seed("journal", "convert_half", std::string(1, char(0x3 << 1)) + convert);
     Seed("journal", "codes", std::string(1, '\0') + JournalSealed("codes men1000", {six[2]}));

@@ -15,34 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/filmload/filmload.h"
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
 #include "platform/smack_internal.h"
 #include "platform/win32.h"
-
-namespace {
-
-void NoFilms(const std::string& why) { OutputDebugString(("Films: " + why + "; every film opens as null\n").c_str()); }
-
-// The folder of the running executable, whatever the working folder and
-// however the program was started.
-bool ExecutableFolder(std::string& folder) {
-    std::string path(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || size_t(n) >= path.size()) return false;
-    path.resize(size_t(n));
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return false;
-    folder = path.substr(0, slash);
-    return true;
-}
 
 // The loader maps a library's segments where its headers say, and touching
 // one past the end of a file cut short (a copy or a build stopped half-way)
 // faults inside dlopen: those headers are checked against the file first.
 // Whatever else is wrong with the file dlopen itself says; false, with why,
 // only for a segment outside the file.
-bool SegmentsInsideFile(const std::string& path, std::string& why) {
+bool FilmModuleSegmentsInside(const std::string& path, std::string& why) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return true;
     struct Closer {
@@ -75,6 +59,23 @@ bool SegmentsInsideFile(const std::string& path, std::string& why) {
     return true;
 }
 
+namespace {
+
+void NoFilms(const std::string& why) { OutputDebugString(("Films: " + why + "; every film opens as null\n").c_str()); }
+
+// The folder of the running executable, whatever the working folder and
+// however the program was started.
+bool ExecutableFolder(std::string& folder) {
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || size_t(n) >= path.size()) return false;
+    path.resize(size_t(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    folder = path.substr(0, slash);
+    return true;
+}
+
 void LoadFilmModule() {
     static const SmackFilmHost host{kSmackFilmHostVersion, sizeof(SmackFilmHost), OutputDebugString,
                                     PlatResolvePath,       SmackFilmSoundDevice,  timeGetTime};
@@ -85,7 +86,7 @@ void LoadFilmModule() {
     }
     const std::string path = folder + "/" + kSmackFilmModuleFile;
     std::string why;
-    if (!SegmentsInsideFile(path, why)) {
+    if (!FilmModuleSegmentsInside(path, why)) {
         NoFilms(why);
         return;
     }
