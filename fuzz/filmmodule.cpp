@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A 64-bit ELF file: header 64 bytes, its table's place at 32, an
     // entry's size at 54, their count at 56; an entry is 56 bytes, its type
     // at 0 (1: load), its place in the file at 8 and its length there at 32.
-    if (!inside || size < 64 || std::memcmp(data, "\x7f" "ELF", 4) != 0 || data[4] != 2) return 0;
+    if (!inside || size < 64 || std::memcmp(data, "\177ELF", 4) != 0 || data[4] != 2) return 0;
     const uint64_t table = At<uint64_t>(data, 32);
     const uint16_t entry = At<uint16_t>(data, 54), count = At<uint16_t>(data, 56);
     FUZZ_CHECK(entry == 56 && table <= size && uint64_t(count) * 56 <= size - table);

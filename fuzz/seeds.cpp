@@ -174,17 +174,14 @@ int main(int argc, char** argv) {
     {
         std::string elf(120, '\0');
         const auto put = [&elf](size_t at, uint64_t v, size_t n) { std::memcpy(&elf[at], &v, n); };
-        std::memcpy(&elf[0],
-                    "\x7f"
-                    "ELF\x02\x01\x01",
-                    7);
-        put(16, 3, 2);   // a shared object
-        put(18, 62, 2);  // x86-64
-        put(32, 64, 8);  // the program headers right after the header
-        put(52, 64, 2);  // the header's size
-        put(54, 56, 2);  // an entry's size
-        put(56, 1, 2);   // one entry
-        put(64, 1, 4);   // a load segment
+        std::memcpy(&elf[0], "\177ELF\2\1\1", 7);  // 64 bits, little-endian, version 1
+        put(16, 3, 2);                             // a shared object
+        put(18, 62, 2);                            // x86-64
+        put(32, 64, 8);                            // the program headers right after the header
+        put(52, 64, 2);                            // the header's size
+        put(54, 56, 2);                            // an entry's size
+        put(56, 1, 2);                             // one entry
+        put(64, 1, 4);                             // a load segment
         put(64 + 32, 120, 8);
         Seed("filmmodule", "whole", elf);
         Seed("filmmodule", "cut", elf.substr(0, 100));
