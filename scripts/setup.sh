@@ -15,7 +15,6 @@ command -v clang-format-14 >/dev/null || need+=(clang-format-14)  # the style ch
 # pointer there).
 [ -f /usr/include/SDL2/SDL.h ] || need+=(libsdl2-dev)
 command -v Xvfb >/dev/null || need+=(xvfb)
-command -v import >/dev/null || need+=(imagemagick)
 command -v xdotool >/dev/null || need+=(xdotool)  # moves the pointer as a tablet does
 pkg-config --exists x11 2>/dev/null || need+=(libx11-dev pkg-config)  # the SDL backend asks the X server directly
 # The side programs' dialogs on GTK 3.

@@ -34,11 +34,7 @@ pid_t StartCompRun(const std::string& tmp, std::vector<std::string> args) {
     return pid;
 }
 
-int WaitStatus(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
+int WaitStatus(pid_t pid) { return pid < 0 ? -1 : WaitChild(pid, 300, "comprun"); }
 
 bool Empty(const std::string& dir) { return fs::is_empty(dir); }
 

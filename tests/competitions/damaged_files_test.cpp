@@ -1108,7 +1108,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          [&] {
              const pid_t gone = ::fork();
              if (gone == 0) ::_exit(0);
-             ::waitpid(gone, nullptr, 0);
+             WaitChild(gone, 60, "a child that ends at once");
              const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone) + ".1";
              WriteFile(left, std::string(31740, 'h'));
              // The player's own files that only look like temporaries stay.

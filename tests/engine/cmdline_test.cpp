@@ -23,7 +23,7 @@ Outcome Start(const std::string& program, const std::string& args,
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QUENOR_BACKEND " + backend +
                       " QUENOR_REGISTRY=./no-registry " + BinaryDir() + "/" + program + " " + args +
                       " > out.txt 2> err.txt";
-    int status = std::system(cmd.c_str());
+    int status = RunBounded(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("out.txt"), ReadFile("err.txt")};
 }
 

@@ -208,7 +208,7 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     EXPECT_EQ(NSZBuffer, 1);
     DrawBuiltLists();
     ScreenshotWrite(DDraw3D, "scene.ppm", PrimarySurface);
-    if (const char* keep = std::getenv("QUENOR_KEEP_SHOT")) std::system((std::string("cp scene.ppm ") + keep).c_str());
+    if (const char* keep = std::getenv("QUENOR_KEEP_SHOT")) RunBounded((std::string("cp scene.ppm ") + keep).c_str());
 
     auto green = [](std::array<int, 3> c) { return c[1] > 60 && c[1] > c[0] + 30 && c[1] > c[2] + 30; };
     // Ground away from everything.

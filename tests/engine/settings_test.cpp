@@ -148,15 +148,15 @@ TEST(SettingsDeathTest, APathLongerThanARowIsRefused) {
     TestRegistry reg(dir);
     std::string longDir = dir.path();
     while (longDir.size() <= size_t(REG_TEXT_MAX)) longDir += "/" + std::string(30, 'd');
-    ASSERT_EQ(std::system(("mkdir -p '" + longDir + "'").c_str()), 0);
+    ASSERT_EQ(RunBounded(("mkdir -p '" + longDir + "'").c_str()), 0);
     std::string cmd = BinaryDir() + "/mkdata --register '" + longDir + "' > out.txt 2>&1";
-    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 1);
+    EXPECT_EQ(WEXITSTATUS(RunBounded(cmd.c_str())), 1);
     EXPECT_NE(ReadFile(dir.file("out.txt")).find("the game reads at most 127"), std::string::npos)
         << ReadFile(dir.file("out.txt"));
     EXPECT_TRUE(TestRegistry::Values(HKEY_LOCAL_MACHINE, kProductKey).empty());
     // A path that fits is written.
     cmd = BinaryDir() + "/mkdata --register '" + dir.path() + "' > out.txt 2>&1";
-    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << ReadFile(dir.file("out.txt"));
+    EXPECT_EQ(WEXITSTATUS(RunBounded(cmd.c_str())), 0) << ReadFile(dir.file("out.txt"));
 
     const std::string exact(size_t(REG_TEXT_MAX), 'p');
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", exact}, {"Resolution", "0"}});

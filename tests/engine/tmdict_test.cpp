@@ -333,7 +333,7 @@ TEST_F(MaterialTest, TheHundredthMaterialIsRefused) {
 
 TEST_F(TexDictTest, TheDefaultTexturesLoad) {
     const std::string cmd = BinaryDir() + "/mkdata " + dir_.path() + "/default > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir_.file("out.txt"));
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile(dir_.file("out.txt"));
     std::snprintf(TextureDir, sizeof TextureDir, "%s/default/data/texture_3d/", dir_.path().c_str());
     Open();
     CapColourKey = 0;

@@ -269,9 +269,9 @@ TEST(QuenorProgram, HeadlessRunExitsWithZero) {
     WriteDefaultData(dir);
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     std::string cmd = BinaryDir() + "/quenor --backend headless --frames 10 --step 16 > out.txt 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    EXPECT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     cmd = BinaryDir() + "/quenor --frames nope > out.txt 2>&1";
-    int rc = std::system(cmd.c_str());
+    int rc = RunBounded(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
     EXPECT_EQ(TestRegistry::Values(HKEY_LOCAL_MACHINE, kProductKey),
               (std::vector<std::string>{"Path=" + dir.path(), "ChooseRes=0", "Resolution=0"}));
@@ -281,7 +281,7 @@ TEST(QuenorProgram, WithoutAGamePathItSaysSoAndExitsWithOne) {
     TempDir dir;
     TestRegistry reg(dir);
     std::string cmd = BinaryDir() + "/quenor --backend headless --frames 10 > out.txt 2> err.txt";
-    int rc = std::system(cmd.c_str());
+    int rc = RunBounded(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_NE(ReadFile(dir.file("err.txt")).find("The program is not installed."), std::string::npos)
         << ReadFile(dir.file("err.txt"));
@@ -333,7 +333,7 @@ TEST(QuenorProgram, AFailedStartExitsWithOne) {
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
         std::string cmd = std::string("QUENOR_FAIL_AT=") + at + " " + BinaryDir() +
                           "/quenor_failing_start --frames 10 > out.txt 2>&1";
-        int rc = std::system(cmd.c_str());
+        int rc = RunBounded(cmd.c_str());
         EXPECT_EQ(WEXITSTATUS(rc), 1) << ReadFile(dir.file("out.txt"));
         EXPECT_FALSE(FileExists(dir.file("qrxfps.log")));
     }

@@ -25,7 +25,7 @@ protected:
     // folders named) with 218 player rows from playerRow(k).
     void WriteSmallDb(const std::function<std::string(int)>& playerRow, const std::string& moreFolders = "") {
         std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
-        ASSERT_EQ(std::system(("mkdir -p data/dbase " + moreFolders).c_str()), 0);
+        ASSERT_EQ(RunBounded(("mkdir -p data/dbase " + moreFolders).c_str()), 0);
         std::string players, teams, caps, tactics;
         char line[200];
         for (int k = 0; k < 218; ++k) players += playerRow(k);

@@ -103,7 +103,7 @@ protected:
         std::remove("sshot00.ppm");
         const std::string cmd = "QUENOR_SOUND_OUT=sound.wav QUENOR_DEBUG=1 '" + game +
                                 "' --frames 190 --step 16 --script run.txt > out.txt 2>&1";
-        const int rc = std::system(cmd.c_str());
+        const int rc = RunBounded(cmd.c_str());
         said = ReadFile("out.txt");
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }

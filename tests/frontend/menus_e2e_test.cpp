@@ -62,7 +62,7 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
         "350 key down SYSRQ\n351 key up SYSRQ\n";
     WriteFile("run.txt", script);
     const std::string cmd = BinaryDir() + "/quenor --frames 400 --step 16 --script run.txt > out.txt 2>&1";
-    const int rc = std::system(cmd.c_str());
+    const int rc = RunBounded(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0) << ReadFile("out.txt");
 

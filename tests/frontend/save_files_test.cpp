@@ -348,13 +348,13 @@ TEST_F(SaveFiles, ACompetitionsSettingsAreClampedAsOptionDatsAre) {
 
 TEST_F(SaveFiles, AFailedWriteLeavesTheSlotAndSaysSo) {
     // A folder in the slot's place: the new file cannot take it.
-    ASSERT_EQ(std::system("mkdir -p data/save/team.001/keep"), 0);
+    ASSERT_EQ(RunBounded("mkdir -p data/save/team.001/keep"), 0);
     SaveScreenKind = SAVE_KIND_TEAM;
     Label(11, "NEW");
     SaveGameWrite(11);
-    EXPECT_EQ(std::system("test -d data/save/team.001/keep"), 0);
+    EXPECT_EQ(RunBounded("test -d data/save/team.001/keep"), 0);
     EXPECT_NE(PlatDebugCapture().find("team.001 could not be written"), std::string::npos) << PlatDebugCapture();
-    ASSERT_EQ(std::system("ls data/save | grep -v '^team.001$' | wc -l | grep -qx 0"), 0) << "a temporary stayed";
+    ASSERT_EQ(RunBounded("ls data/save | grep -v '^team.001$' | wc -l | grep -qx 0"), 0) << "a temporary stayed";
     // Kinds 4 and 5 write nothing through the save page.
     SaveScreenKind = SAVE_KIND_ARCADE;
     SaveGameWrite(11);
@@ -392,14 +392,14 @@ TEST_F(SaveFiles, ARefusedOrFailedSaveGivesItsPageTheReason) {
             char name[32];
             ASSERT_TRUE(SaveFileName(kind, 2, name, sizeof name));
             const std::string file = std::string("data/save/") + name;
-            ASSERT_EQ(std::system(("S=" + file + "; " + c.make).c_str()), 0) << c.what;
+            ASSERT_EQ(RunBounded(("S=" + file + "; " + c.make).c_str()), 0) << c.what;
             const std::string before = slot(file);
             SaveScreenKind = kind;
             Label(12, "NEW");
             EXPECT_FALSE(kind == SAVE_KIND_REPLAY ? ReplaySave(2, "NEW") : SaveGameWrite(12)) << c.what << " " << name;
             EXPECT_EQ(SaveFault(), c.words) << name;
             EXPECT_EQ(slot(file), before) << c.what << " " << name;
-            ASSERT_EQ(std::system(("rm -rf " + file).c_str()), 0);
+            ASSERT_EQ(RunBounded(("rm -rf " + file).c_str()), 0);
         }
     for (const auto& c : cases) {
         const std::string words = c.words;

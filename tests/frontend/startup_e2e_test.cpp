@@ -22,7 +22,7 @@ TEST(QuenorStartUp, AnEmptyFolderGetsTheDefaultOptionsAndAChangedFileSurvives) {
     ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     const std::string cmd = BinaryDir() + "/quenor --frames 80 --step 16 > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     std::string f = ReadFile("option.dat");
     ASSERT_EQ(f.size(), 212u);
     EXPECT_EQ(Word(f, 0), 0);
@@ -37,7 +37,7 @@ TEST(QuenorStartUp, AnEmptyFolderGetsTheDefaultOptionsAndAChangedFileSurvives) {
     const int32_t off = 0;
     std::memcpy(&f[8], &off, 4);
     WriteFile("option.dat", f);
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     EXPECT_EQ(ReadFile("option.dat"), f);
 }
 

@@ -36,7 +36,7 @@ TEST(QuenorInput, PrintScreenInTheScriptWritesOneScreenshot) {
               "10 key down ESCAPE\n"
               "11 key up ESCAPE\n");
     std::string cmd = BinaryDir() + "/quenor --frames 20 --step 16 --script shot.txt > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     EXPECT_EQ(Screenshots(), std::vector<std::string>{"sshot00.ppm"});
     std::string ppm = ReadFile("sshot00.ppm");
     EXPECT_EQ(ppm.rfind("P3\n", 0), 0u) << ppm.substr(0, 40);

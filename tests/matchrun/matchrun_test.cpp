@@ -100,7 +100,7 @@ protected:
         PlatRegistryReset();
     }
     static void TearDownTestSuite() {
-        if (!root_.empty() && std::system(("rm -rf " + root_).c_str()) != 0) ADD_FAILURE() << "cleanup";
+        if (!root_.empty() && RunBounded(("rm -rf " + root_).c_str()) != 0) ADD_FAILURE() << "cleanup";
         played_.clear();
     }
 
@@ -117,7 +117,7 @@ protected:
             cmd += " --script " + dir + "/script.txt";
         }
         cmd += " > " + dir + "/out.txt 2> " + dir + "/err.txt";
-        const int rc = std::system(cmd.c_str());
+        const int rc = RunBounded(cmd.c_str());
         return {WEXITSTATUS(rc), ReadFile(dir + "/out.txt"), ReadFile(dir + "/err.txt")};
     }
     // The run of those arguments and script, played once in this process
@@ -135,7 +135,7 @@ protected:
         const std::string file = dir_.file("sum.csv");
         WriteFile(file, csv);
         std::string sum;
-        if (FILE* p = ::popen(("sha256sum " + file).c_str(), "r")) {
+        if (FILE* p = ::popen(("timeout -k 5 120 sha256sum " + file).c_str(), "r")) {
             char buf[128] = {};
             if (std::fgets(buf, sizeof buf, p)) sum = std::string(buf).substr(0, 64);
             ::pclose(p);
@@ -1287,7 +1287,7 @@ TEST_F(MatchRunTest, OutputsThatCannotBeWrittenEndTheRunWithOne) {
         EXPECT_NE(r.err.find("matchrun: " + c.says), std::string::npos) << c.args << ": " << r.err;
     }
     const std::string program = "env QUENOR_REGISTRY=" + registry_ + " " + BinaryDir() + "/matchrun --frames 30";
-    int rc = std::system((program + " > /dev/full 2> " + dir_.file("err.txt")).c_str());
+    int rc = RunBounded((program + " > /dev/full 2> " + dir_.file("err.txt")).c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_NE(ReadFile(dir_.file("err.txt")).find("cannot write standard output: " + full), std::string::npos)
         << ReadFile(dir_.file("err.txt"));
@@ -1297,12 +1297,12 @@ TEST_F(MatchRunTest, OutputsThatCannotBeWrittenEndTheRunWithOne) {
     ::mkdir(small.c_str(), 0755);
     const std::string mount =
         "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs " + small + " 2>/dev/null || exit 77; ";
-    rc = std::system((mount + "exit 0' 2>/dev/null").c_str());
+    rc = RunBounded((mount + "exit 0' 2>/dev/null").c_str());
     if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
         std::printf("skipped the small disk: this machine does not let a test mount one\n");
         return;
     }
-    rc = std::system(
+    rc = RunBounded(
         (mount + "exec " + program + " --frames 100 --csv " + small + "/out.csv 2> " + dir_.file("err.txt") + "'")
             .c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 1);
@@ -1317,7 +1317,7 @@ TEST_F(MatchRunTest, RandomInputOfAnyLengthStartsAtOnce) {
     const std::string cmd = "QUENOR_REGISTRY=" + registry_ + " timeout 120 " + BinaryDir() +
                             "/matchrun --random --seed 5 --frames 99999999 2> " + dir_.file("err.txt") +
                             " | head -c 100000 > " + dir_.file("out.txt");
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0);
     const std::string out = ReadFile(dir_.file("out.txt"));
     EXPECT_EQ(out.size(), 100000u) << ReadFile(dir_.file("err.txt"));
     EXPECT_EQ(out.rfind("frame,", 0), 0u);

@@ -296,7 +296,7 @@ TEST(AtomicFile, EachWriterHasItsTemporaryAndLeftoversGo) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
+    WaitChild(child, 60, "a child that ends at once");
     const std::string gone = std::to_string(child), live = std::to_string(::getppid());
     const std::vector<std::string> removed = {"men1000.eng.tmp" + gone + ".3"};
     const std::vector<std::string> kept = {"men1000.eng.tmp" + live + ".1", "men1000.eng.tmpx" + gone,
@@ -337,9 +337,9 @@ TEST(AtomicFile, AnotherUsersFileInAStickyFolderSaysSo) {
         if (!PlatFileWriteAtomic("shared/own.001", "more", 4, &err)) ::_exit(16);
         ::_exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_GT(child, 0);
+    const int status = WaitChild(child, 120, "the third user's writer");
+    ASSERT_TRUE(status >= 0 && WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed (see the child's exits)";
     EXPECT_EQ(ReadFile("shared/league.001"), "theirs");
     EXPECT_EQ(ReadFile("shared/own.001"), "more");
@@ -622,7 +622,7 @@ TEST(AtomicFile, TheClearingOfDeadTemporariesTakesOnlyTheirExactForm) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
+    WaitChild(child, 60, "a child that ends at once");
     const std::string gone = std::to_string(child);
     WriteFile("b.dat", "old");
     const std::string listed = "b.dat.tmp" + gone + ".7";

@@ -53,7 +53,7 @@ bool ParseBackend(std::vector<std::string> args, std::string& error, std::string
 // The libraries a program asks the loader for (its NEEDED entries).
 std::string NeededLibraries(const std::string& program) {
     std::string out;
-    if (FILE* p = ::popen(("readelf -d '" + program + "' 2>&1").c_str(), "r")) {
+    if (FILE* p = ::popen(("timeout -k 5 120 readelf -d '" + program + "' 2>&1").c_str(), "r")) {
         char buf[512];
         while (std::fgets(buf, sizeof buf, p))
             if (std::string line = buf; line.find("(NEEDED)") != std::string::npos) out += line;

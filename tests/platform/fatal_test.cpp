@@ -97,8 +97,7 @@ Outcome InChild(bool readOnly, const std::function<void()>& f) {
         f();
         ::_exit(0);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const int status = pid < 0 ? -1 : WaitChild(pid, 120, "the fatal report's child");
     ::close(fd);
     Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : 128, ReadFile(name)};
     std::remove(name);

@@ -109,16 +109,16 @@ TEST(InputScript, TheGameStopsWithCodeTwoOnABadScript) {
     TempDir dir;
     WriteFile("bad.txt", "0 devices keyboard mouse\n5 key down SYSRQ\n6 key sideways SYSRQ\n");
     std::string cmd = BinaryDir() + "/quenor --frames 5 --script bad.txt > out.txt 2>&1";
-    int rc = std::system(cmd.c_str());
+    int rc = RunBounded(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 2);
     EXPECT_NE(ReadFile("out.txt").find("line 3: key: expected down or up"), std::string::npos) << ReadFile("out.txt");
     cmd = BinaryDir() + "/quenor --frames 5 --script missing.txt > out.txt 2>&1";
-    rc = std::system(cmd.c_str());
+    rc = RunBounded(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
     ::mkdir("folder", 0755);
     cmd = BinaryDir() + "/quenor --frames 5 --script folder > out.txt 2>&1";
-    rc = std::system(cmd.c_str());
+    rc = RunBounded(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
     EXPECT_NE(ReadFile("out.txt").find("is a folder, not a file"), std::string::npos) << ReadFile("out.txt");
 }

@@ -547,7 +547,7 @@ TEST(RefereeWhistles, AWhistleLastsAsLongAsItsSoundOnTheDrivenClock) {
     std::snprintf(DataRoot, sizeof DataRoot, "%s", dir.path().c_str());
     GameDrive = 0;
     const std::string sounds = dir.path() + "/data/sounds/";
-    ASSERT_EQ(std::system(("mkdir -p '" + sounds + "'").c_str()), 0);
+    ASSERT_EQ(RunBounded(("mkdir -p '" + sounds + "'").c_str()), 0);
     // A 0.3 s tone in the scene of context "common".
     std::vector<int16_t> tone(6615, 6000);
     SndWavWriteFile((sounds + "whis.wav").c_str(), SndWavMake(SndFormat{1, 22050, 16}, tone.data(), 6615 * 2));

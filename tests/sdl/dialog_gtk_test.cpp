@@ -1,12 +1,13 @@
 // The dialog host's GTK backend on a private X server: the host's test dialog
-// driven by a paced script, its windows found and photographed from outside
-// (the pictures stay in the build folder for a person to look at).
-// Skipped where GTK, Xvfb, import or Xlib are missing.
+// driven by a script whose steps wait for the test (a gate), its windows
+// found and photographed from outside (the pictures stay in the build folder
+// for a person to look at). Skipped where GTK, Xvfb or Xlib are missing.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,43 +36,80 @@ extern char** environ;
 
 namespace {
 
-// A window found at its creation may not be mapped yet: try a few times.
-bool Photograph(const std::string& display, unsigned long window, const std::string& png) {
-    std::string cmd = "import -display " + display + " -window " + std::to_string(window) + " " + png + " 2>/dev/null";
-    for (int i = 0; i < 20; ++i) {
-        if (std::system(cmd.c_str()) == 0 && !ReadFile(png).empty()) return true;
-        ::usleep(100 * 1000);
-    }
-    return false;
-}
-}  // namespace
+// The longest a test waits for a window or a step of the other program: far
+// more than either takes on a loaded machine, and still an end.
+constexpr int kWaitMs = 60000;
 
-namespace {
-// Starts `program` on the server with a paced script; its process id.
-pid_t StartPaced(const std::string& program, const std::string& script, const std::string& display, int paceMs) {
+// Takes a window's picture once it shows (0: the whole screen) and keeps it
+// in the build folder for a person to look at; why when there is none.
+std::string Photograph(const std::string& display, unsigned long window, const std::string& name) {
+    const XPicture pic = XPhotograph(display, window, kWaitMs);
+    if (pic.Rgb.empty()) return pic.Why;
+    if (!pic.WritePpm(BinaryDir() + "/" + name + ".ppm")) return "cannot write " + name + ".ppm";
+    return "";
+}
+
+// The gate of a program started with one (QUENOR_DIALOG_GATE): lets its
+// scripted actions go, one byte each, and waits for the program to have
+// taken them and shown what they did.
+class Gate {
+public:
+    explicit Gate(std::string file) : file_(std::move(file)) { WriteFile(file_, ""); }
+    const std::string& file() const { return file_; }
+    void Let(int actions = 1) {
+        let_ += actions;
+        WriteFile(file_, std::string(static_cast<size_t>(let_), '.'));
+    }
+    // Whether the program reached the gate after its first `actions`
+    // within the wait, while running() holds.
+    bool Taken(int actions, const std::function<bool()>& running) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (running() && std::chrono::steady_clock::now() < until) {
+            const std::string done = ReadFile(file_ + ".done");
+            if (!done.empty() && std::atoi(done.c_str()) >= actions) return true;
+            ::usleep(5 * 1000);
+        }
+        return false;
+    }
+
+private:
+    std::string file_;
+    int let_ = 0;
+};
+
+// Starts `program` on the server with the GTK backend, a script and, unless
+// `gate` is empty, a gate before each scripted action; its process id (the
+// leader of a process group of its own, killed whole if it hangs).
+pid_t StartOnGtk(const std::string& program, const std::string& script, const std::string& display,
+                 const std::string& gate) {
     std::vector<std::string> args = {program, "--backend", "gtk", "--script", script};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("QUENOR_DIALOG_PACE_MS", std::to_string(paceMs).c_str(), 1);
+    if (!gate.empty()) ::setenv("QUENOR_DIALOG_GATE", gate.c_str(), 1);
     // GTK's own caches are still allocated when a program ends.
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid = 0;
-    ::unsetenv("QUENOR_DIALOG_PACE_MS");
+    if (::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ) != 0) pid = 0;
+    posix_spawnattr_destroy(&attr);
+    ::unsetenv("QUENOR_DIALOG_GATE");
     return pid;
 }
 
+// The program's exit code; -1 when it did not end normally within two
+// minutes (it is then killed, and the test fails saying so).
 int ExitCode(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const int status = WaitChild(pid, 120, "the dialog program");
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-#define SKIP_WITHOUT_DISPLAY(server)                                                     \
-    if (!HaveProgram("import")) GTEST_SKIP() << "ImageMagick's import is not installed"; \
-    XvfbServer server;                                                                   \
+#define SKIP_WITHOUT_DISPLAY(server) \
+    XvfbServer server;               \
     if (server.display().empty()) GTEST_SKIP() << server.why()
 }  // namespace
 
@@ -82,16 +120,18 @@ TEST(DialogGtk, TheEditorsMenuAndChooser) {
     SKIP_WITHOUT_DISPLAY(server);
     TempDir dir;
     WriteFile(dir.file("script"), "menu 210\npress 703\nmenu 106\n");
-    pid_t pid = StartPaced(BinaryDir() + "/quenor_tables", dir.file("script"), server.display(), 2500);
+    Gate gate(dir.file("gate"));
+    pid_t pid = StartOnGtk(BinaryDir() + "/quenor_tables", dir.file("script"), server.display(), gate.file());
     ASSERT_NE(pid, 0);
     auto running = [&] { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
-    unsigned long main = XWaitForWindowTitled(server.display(), "Main Error & Men\xF9 Create Program", running, 20000);
-    ASSERT_NE(main, 0u) << "the main window never appeared";
-    ::usleep(3000 * 1000);  // the chooser opens one pace after the start
+    unsigned long main =
+        XWaitForWindowTitled(server.display(), "Main Error & Men\xF9 Create Program", running, kWaitMs);
+    EXPECT_NE(main, 0u) << "the main window never appeared";
+    gate.Let();  // the menu opens the chooser
+    EXPECT_TRUE(gate.Taken(1, running)) << "the chooser never opened";
     // The chooser has no title: the whole screen shows it over the main window.
-    EXPECT_EQ(std::system(
-                  ("import -display " + server.display() + " -window root " + BinaryDir() + "/gtk_editor.png").c_str()),
-              0);
+    EXPECT_EQ(Photograph(server.display(), 0, "gtk_editor"), "");
+    gate.Let(2);
     EXPECT_EQ(ExitCode(pid), 0);
 }
 
@@ -108,32 +148,40 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
               "press 11\n"
               "file cancel\n"
               "press 1\n");
-    const std::string program = BinaryDir() + "/quenor_dialog_test";
-    pid_t pid = StartPaced(program, dir.file("script"), server.display(), 1500);
+    Gate gate(dir.file("gate"));
+    pid_t pid = StartOnGtk(BinaryDir() + "/quenor_dialog_test", dir.file("script"), server.display(), gate.file());
     ASSERT_NE(pid, 0);
     auto running = [&] { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
 
-    unsigned long dialog = XWaitForWindowTitled(server.display(), "Dialog host test", running, 20000);
-    ASSERT_NE(dialog, 0u) << "the test dialog never appeared";
-    int w = 0, h = 0;
-    ASSERT_TRUE(XWindowSize(server.display(), dialog, w, h));
-    // The template is 220 x 170 dialog units, wider than high in any font.
-    EXPECT_GT(w, h);
-    EXPECT_GT(h, 170);
-    ::usleep(2200 * 1000);  // the field is set one pace after the dialog shows
-    EXPECT_TRUE(Photograph(server.display(), dialog, BinaryDir() + "/gtk_dialog.png"));
-
-    unsigned long box = XWaitForWindowTitled(server.display(), "Test box", running, 20000);
+    unsigned long dialog = XWaitForWindowTitled(server.display(), "Dialog host test", running, kWaitMs);
+    EXPECT_NE(dialog, 0u) << "the test dialog never appeared";
+    if (dialog) {
+        int w = 0, h = 0;
+        EXPECT_TRUE(XWindowSize(server.display(), dialog, w, h));
+        // The template is 220 x 170 dialog units, wider than high in any font.
+        EXPECT_GT(w, h);
+        EXPECT_GT(h, 170);
+    }
+    gate.Let();  // the field is set
+    EXPECT_TRUE(gate.Taken(1, running)) << "the field was never set";
+    if (dialog) {
+        EXPECT_EQ(Photograph(server.display(), dialog, "gtk_dialog"), "");
+    }
+    gate.Let();  // the button opens the message box, which waits for its answer
+    EXPECT_TRUE(gate.Taken(2, running)) << "the message box never waited for its answer";
+    unsigned long box = XWaitForWindowTitled(server.display(), "Test box", running, kWaitMs);
     EXPECT_NE(box, 0u) << "the message box never appeared";
     if (box) {
-        EXPECT_TRUE(Photograph(server.display(), box, BinaryDir() + "/gtk_box.png"));
+        EXPECT_EQ(Photograph(server.display(), box, "gtk_box"), "");
     }
-    unsigned long chooser = XWaitForWindowTitled(server.display(), "Open a File", running, 20000);
+    gate.Let(2);  // the box is answered; the next button opens the file chooser
+    EXPECT_TRUE(gate.Taken(4, running)) << "the file chooser never waited for its answer";
+    unsigned long chooser = XWaitForWindowTitled(server.display(), "Open a File", running, kWaitMs);
     EXPECT_NE(chooser, 0u) << "the file chooser never appeared";
     if (chooser) {
-        EXPECT_TRUE(Photograph(server.display(), chooser, BinaryDir() + "/gtk_chooser.png"));
+        EXPECT_EQ(Photograph(server.display(), chooser, "gtk_chooser"), "");
     }
-
+    gate.Let(2);  // the chooser is cancelled, the dialog closed
     EXPECT_EQ(ExitCode(pid), 0);
 }
 
@@ -154,15 +202,16 @@ TEST(DialogGtk, TheLauncherOnARealDisplay) {
     WriteFile(dir.file("script"), "press 5005\n");
     ::setenv("QUENOR_REGISTRY", dir.file("registry").c_str(), 1);
     ::setenv("QUENOR_WINDIR", dir.file("windows").c_str(), 1);
-    // Exit comes one pace after the start; the launcher (untitled) shows at once.
-    pid_t pid = StartPaced(BinaryDir() + "/quenor_setup", dir.file("script"), server.display(), 5000);
+    Gate gate(dir.file("gate"));
+    pid_t pid = StartOnGtk(BinaryDir() + "/quenor_setup", dir.file("script"), server.display(), gate.file());
     ::unsetenv("QUENOR_REGISTRY");
     ::unsetenv("QUENOR_WINDIR");
     ASSERT_NE(pid, 0);
-    ::usleep(3500 * 1000);
-    const std::string png = BinaryDir() + "/gtk_launcher.png";
-    EXPECT_EQ(std::system(("import -display " + server.display() + " -window root " + png).c_str()), 0);
-    EXPECT_FALSE(ReadFile(png).empty());
+    auto running = [&] { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
+    // The launcher (untitled) is shown before the script's first step.
+    EXPECT_TRUE(gate.Taken(0, running)) << "the launcher never reached its first step";
+    EXPECT_EQ(Photograph(server.display(), 0, "gtk_launcher"), "");
+    gate.Let();  // Exit
     EXPECT_EQ(ExitCode(pid), 0);
     EXPECT_EQ(ReadFile(dir.file("registry")), registry);
 }
@@ -186,9 +235,9 @@ int OnGtk(const std::string& display, const std::function<int(DialogBackend*)>& 
         std::fflush(nullptr);
         ::_exit(faults > 254 ? 254 : faults);
     }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (pid < 0) return -1;
+    const int status = WaitChild(pid, 120, "the GTK test's child");
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 INT_PTR NoProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -461,7 +510,7 @@ std::string Record(const std::string& text, size_t size = 250) {
 // folder; its exit code.
 int RunOnGtk(const std::string& program, const std::string& script, const std::string& display) {
     WriteFile("gtk.script", script);
-    pid_t pid = StartPaced(BinaryDir() + "/" + program, "gtk.script", display, 0);
+    pid_t pid = StartOnGtk(BinaryDir() + "/" + program, "gtk.script", display, "");
     return pid == 0 ? -1 : ExitCode(pid);
 }
 }  // namespace
@@ -516,7 +565,7 @@ TEST(DialogGtk, BothProgramsEndToEnd) {
     // Without the game's data here Play refuses and changes nothing.
     EXPECT_EQ(RunOnGtk("quenor_setup", "dialog 117\npress 5001\nanswer ok\npress 5005\n", server.display()), 0);
     EXPECT_EQ(ReadFile(dir.file("registry")), before);
-    ASSERT_EQ(std::system("mkdir -p data/sounds && touch data/sounds/sndscntb.slt"), 0);
+    ASSERT_EQ(RunBounded("mkdir -p data/sounds && touch data/sounds/sndscntb.slt"), 0);
     EXPECT_EQ(RunOnGtk("quenor_setup", "dialog 117\npress 5001\n", server.display()), 0);
     const std::string after = ReadFile(dir.file("registry"));
     ::unsetenv("QUENOR_REGISTRY");

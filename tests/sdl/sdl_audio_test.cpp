@@ -59,21 +59,24 @@ TEST_F(SdlAudio, APlayedSoundReachesTheDeviceAtThePrimaryFormat) {
     sound->Unlock(p1, n1, p2, n2);
     ASSERT_EQ(sound->Play(0, 0, 0), DS_OK);
 
-    // Frames of the game loop until the whole sound went to the device.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Frames of the game loop until the whole sound went to the device: the
+    // buffer played out, and the device's file holding every sample of it
+    // (the device writes what was queued at its own pace, which a loaded
+    // machine slows down: a deadline, not a pace).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     DWORD status = DSBSTATUS_PLAYING;
-    while ((status & DSBSTATUS_PLAYING) && std::chrono::steady_clock::now() < until) {
+    auto written = [&] {
+        const std::string raw = ReadFile(dir.file("device.raw"));
+        size_t n = 0;
+        for (size_t i = 0; i + 1 < raw.size(); i += 2) n += raw[i] != 0 || raw[i + 1] != 0;
+        return n;
+    };
+    while (((status & DSBSTATUS_PLAYING) || written() < kFrames) && std::chrono::steady_clock::now() < until) {
         DrainMessages();
         sound->GetStatus(&status);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(status & DSBSTATUS_PLAYING) << "the device did not take the sound";
-    // And what is queued behind it: the device keeps at most 200 ms.
-    const auto drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < drained) {
-        DrainMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     sound->Release();
     primary->Release();
     ds->Release();
@@ -125,7 +128,7 @@ TEST(SdlAudioProgram, TheRecordingHoldsWhatTheDevicePlayed) {
                             "' QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() +
                             "/quenor --backend sdl --windowed --frames 40 --step 16 > '" + dir.file("out.txt") +
                             "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     const std::string wav = ReadFile(dir.file("out.wav")), raw = ReadFile(dir.file("device.raw"));
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");

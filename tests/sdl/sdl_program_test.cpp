@@ -19,7 +19,7 @@
 namespace {
 int RunQuenor(const std::string& env, const std::string& args, std::string& output) {
     std::string cmd = env + " " + BinaryDir() + "/quenor " + args + " > out.txt 2>&1";
-    int rc = std::system(cmd.c_str());
+    int rc = RunBounded(cmd.c_str());
     output = ReadFile("out.txt");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }

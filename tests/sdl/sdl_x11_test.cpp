@@ -1,7 +1,7 @@
 // The SDL backend on a real X server (a private Xvfb): what the window shows,
-// taken from outside the program with ImageMagick's import, is the primary
-// surface; the game closed from outside ends with exit code 0. Skipped where
-// Xvfb, import or Xlib are missing.
+// taken from outside the program with the server's own image request, is the
+// primary surface; the game closed from outside ends with exit code 0.
+// Skipped where Xvfb or Xlib are missing.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,22 +28,23 @@ bool SkipWithoutX(std::string& why) {
 #if !QUENOR_HAVE_SDL || !QUENOR_HAVE_X11
     why = "built without SDL or Xlib";
     return true;
-#endif
-    if (!HaveProgram("import")) {
-        why = "ImageMagick's import is not installed";
-        return true;
-    }
+#else
+    why.clear();
     return false;
+#endif
 }
 
-// Takes the window's picture from the X server (window: its id, or "root"
-// for the whole display): raw RGB bytes, and a PNG beside the build for a
-// person to look at.
-bool Screenshot(const std::string& display, const std::string& window, const std::string& png, std::string& rgb) {
-    const std::string base = "import -display " + display + " -window " + window;
-    if (std::system((base + " -depth 8 rgb:shot.rgb").c_str()) != 0) return false;
-    if (std::system((base + " " + png).c_str()) != 0) return false;
-    rgb = ReadFile("shot.rgb");
+// Takes the window's picture from the X server (window: its id, or 0 for
+// the whole display): raw RGB bytes, and a PPM beside the build for a person
+// to look at.
+bool Screenshot(const std::string& display, unsigned long window, const std::string& ppm, std::string& rgb) {
+    const XPicture pic = XPhotograph(display, window, 60000);
+    if (pic.Rgb.empty()) {
+        ADD_FAILURE() << pic.Why;
+        return false;
+    }
+    pic.WritePpm(ppm);
+    rgb = pic.Rgb;
     return true;
 }
 }  // namespace
@@ -75,7 +76,7 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
     const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
     ASSERT_NE(xid, 0u);
     std::string rgb;
-    ASSERT_TRUE(Screenshot(server.display(), std::to_string(xid), BinaryDir() + "/sdl_x11_window.png", rgb));
+    ASSERT_TRUE(Screenshot(server.display(), xid, BinaryDir() + "/sdl_x11_window.ppm", rgb));
     ASSERT_EQ(rgb.size(), size_t(640 * 480 * 3));
     std::vector<uint32_t> shown(640 * 480);
     for (size_t i = 0; i < shown.size(); ++i)
@@ -118,7 +119,7 @@ void SdlX11::PointerFollowsTheSystemPointer(bool windowed) {
     // The pointer where the server has it after the command, a few frames on.
     auto moved = [&](const std::string& command, int32_t x, int32_t y) {
         const std::string run = "DISPLAY=" + server.display() + " xdotool " + command;
-        ASSERT_EQ(std::system(run.c_str()), 0) << run;
+        ASSERT_EQ(RunBounded(run.c_str()), 0) << run;
         for (int k = 0; k < 20; ++k) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             DrainMessages();
@@ -171,13 +172,12 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
     ASSERT_NO_FATAL_FAILURE(ShowTestPicture(server, /*windowed=*/false, chain));
     DrainMessages();
     // What a window shows (0: the whole display), w x h, as 0xRRGGBB.
-    auto look = [&](unsigned long window, int w, int h, const char* png) {
+    auto look = [&](unsigned long window, int w, int h, const char* ppm) {
         std::string rgb;
         std::vector<uint32_t> shown;
-        const std::string id = window ? std::to_string(window) : "root";
-        EXPECT_TRUE(Screenshot(server.display(), id, BinaryDir() + "/" + png, rgb));
+        EXPECT_TRUE(Screenshot(server.display(), window, BinaryDir() + "/" + ppm, rgb));
         if (rgb.size() != size_t(w) * size_t(h) * 3) {
-            ADD_FAILURE() << png << ": " << rgb.size() / 3 << " pixels";
+            ADD_FAILURE() << ppm << ": " << rgb.size() / 3 << " pixels";
             return shown;
         }
         shown.resize(size_t(w) * size_t(h));
@@ -202,10 +202,10 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
         EXPECT_TRUE(XWindowSize(server.display(), xid, w, h));
         return std::pair{w, h};
     };
-    auto fullScreen = [&](const char* png) {
+    auto fullScreen = [&](const char* ppm) {
         EXPECT_TRUE(PlatSdlFullscreen());
         EXPECT_EQ(windowSize(), std::pair(1024, 768));
-        const std::vector<uint32_t> display = look(0, 1024, 768, png);
+        const std::vector<uint32_t> display = look(0, 1024, 768, ppm);
         if (display.empty()) return;
         std::string first;
         EXPECT_EQ(CountMismatches(sample(display, 1024), 640, 480, false, first), 0) << first;
@@ -221,15 +221,15 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         DrainMessages();
     };
-    fullScreen("sdl_x11_fullscreen.png");
+    fullScreen("sdl_x11_fullscreen.ppm");
     altEnter();
     EXPECT_FALSE(PlatSdlFullscreen());
     EXPECT_EQ(windowSize(), std::pair(640, 480));
-    const std::vector<uint32_t> window = look(xid, 640, 480, "sdl_x11_windowed.png");
+    const std::vector<uint32_t> window = look(xid, 640, 480, "sdl_x11_windowed.ppm");
     std::string first;
     EXPECT_EQ(CountMismatches(window, 640, 480, false, first), 0) << first;
     altEnter();
-    fullScreen("sdl_x11_fullscreen_again.png");
+    fullScreen("sdl_x11_fullscreen_again.ppm");
     TearDown();
     ::unsetenv("DISPLAY");
 }

@@ -1,5 +1,7 @@
 #include "sdl/x11_helper.h"
 
+#include "support/testutil.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
@@ -8,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,7 +34,7 @@ void KeepLoadedLibraries() {
 
 bool HaveProgram(const char* name) {
     std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    return RunBounded(cmd.c_str()) == 0;
 }
 
 XvfbServer::XvfbServer(const char* screen) {
@@ -59,14 +64,15 @@ XvfbServer::XvfbServer(const char* screen) {
     // The server writes its display number once it accepts clients.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0) {
+    // A loaded machine starts it late: a deadline, not a pace.
+    while (::poll(&p, 1, 60000) > 0) {
         char c;
         if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
         number += c;
     }
     ::close(fds[0]);
     if (number.empty()) {
-        why_ = "Xvfb did not start";
+        why_ = "Xvfb did not start within a minute";
         return;
     }
     display_ = ":" + number;
@@ -75,8 +81,7 @@ XvfbServer::XvfbServer(const char* screen) {
 XvfbServer::~XvfbServer() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
-        int status;
-        ::waitpid(pid_, &status, 0);
+        WaitChild(pid_, 30, "Xvfb after its end was asked");
     }
 }
 
@@ -150,6 +155,84 @@ unsigned long XWaitForWindowTitled(const std::string& display, const char* title
     return found;
 }
 
+bool XPicture::WritePpm(const std::string& path) const {
+    if (Rgb.empty()) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", W, H);
+    const bool ok = std::fwrite(Rgb.data(), 1, Rgb.size(), f) == Rgb.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+namespace {
+// The shift that brings a colour mask's top bit to bit 7.
+int MaskShift(unsigned long mask) {
+    int top = 0;
+    for (int b = 0; b < 64; ++b)
+        if (mask >> b & 1) top = b;
+    return top - 7;
+}
+uint8_t Channel(unsigned long pixel, unsigned long mask, int shift) {
+    const unsigned long v = pixel & mask;
+    return static_cast<uint8_t>(shift >= 0 ? v >> shift : v << -shift);
+}
+}  // namespace
+
+XPicture XPhotograph(const std::string& display, unsigned long window, int timeoutMs) {
+    XPicture pic;
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        pic.Why = "cannot open the display " + display;
+        return pic;
+    }
+    XSetErrorHandler(IgnoreXErrors);
+    const ::Window w = window ? window : DefaultRootWindow(d);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    XWindowAttributes a{};
+    for (;;) {
+        const bool known = XGetWindowAttributes(d, w, &a) != 0;
+        if (known && a.map_state == IsViewable) break;
+        if (std::chrono::steady_clock::now() >= until) {
+            pic.Why = "window " + std::to_string(w) + (known ? " was never viewable" : " does not exist") + " within " +
+                      std::to_string(timeoutMs) + " ms";
+            XCloseDisplay(d);
+            return pic;
+        }
+        ::usleep(10 * 1000);
+    }
+    // Only what lies on the screen can be read (a dialog's shadow may reach
+    // past its edge).
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
+    const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
+    const int x0 = std::max(rx, 0), y0 = std::max(ry, 0);
+    const int x1 = std::min(rx + a.width, sw), y1 = std::min(ry + a.height, sh);
+    XImage* img = x1 > x0 && y1 > y0 ? XGetImage(d, w, x0 - rx, y0 - ry, static_cast<unsigned>(x1 - x0),
+                                                 static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap)
+                                     : nullptr;
+    if (!img) {
+        pic.Why = "the server gave no picture of window " + std::to_string(w);
+        XCloseDisplay(d);
+        return pic;
+    }
+    const int rs = MaskShift(img->red_mask), gs = MaskShift(img->green_mask), bs = MaskShift(img->blue_mask);
+    pic.W = x1 - x0;
+    pic.H = y1 - y0;
+    pic.Rgb.resize(static_cast<size_t>(pic.W) * static_cast<size_t>(pic.H) * 3);
+    size_t at = 0;
+    for (int y = 0; y < pic.H; ++y)
+        for (int x = 0; x < pic.W; ++x) {
+            const unsigned long px = XGetPixel(img, x, y);
+            pic.Rgb[at++] = static_cast<char>(Channel(px, img->red_mask, rs));
+            pic.Rgb[at++] = static_cast<char>(Channel(px, img->green_mask, gs));
+            pic.Rgb[at++] = static_cast<char>(Channel(px, img->blue_mask, bs));
+        }
+    XDestroyImage(img);
+    XCloseDisplay(d);
+    return pic;
+}
+
 bool XAskWindowToClose(const std::string& display, unsigned long window) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
@@ -178,6 +261,12 @@ bool XWindowSize(const std::string& display, unsigned long window, int& w, int& 
     return ok;
 }
 #else
+bool XPicture::WritePpm(const std::string&) const { return false; }
+XPicture XPhotograph(const std::string&, unsigned long, int) {
+    XPicture pic;
+    pic.Why = "built without Xlib";
+    return pic;
+}
 bool XWindowSize(const std::string&, unsigned long, int&, int&) { return false; }
 unsigned long XFindWindowByTitle(const std::string&, const char*) { return 0; }
 unsigned long XWaitForWindowTitled(const std::string&, const char*, const std::function<bool()>&, int) { return 0; }

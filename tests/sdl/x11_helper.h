@@ -41,5 +41,19 @@ unsigned long XWaitForWindowTitled(const std::string& display, const char* title
                                    const std::function<bool()>& keepWaiting, int timeoutMs);
 // The size the server gives the window (false when it cannot be asked).
 bool XWindowSize(const std::string& display, unsigned long window, int& w, int& h);
+// A window's picture as the server holds it: 3 bytes (R, G, B) a pixel.
+struct XPicture {
+    int W = 0, H = 0;
+    std::string Rgb;
+    std::string Why;  // why there is none
+    // Writes it as a PPM file (for a person to look at); false when it cannot.
+    bool WritePpm(const std::string& path) const;
+};
+// Takes the window's picture (0: the whole screen) once it is viewable,
+// waiting at most timeoutMs for that. The picture is read with the
+// program's own request, without grabbing the server, so a program that
+// waits on the server meanwhile is never held up by it; a window that never
+// shows leaves the picture empty, with Why saying what was waited for.
+XPicture XPhotograph(const std::string& display, unsigned long window, int timeoutMs);
 // Sends the window manager's close request to the window.
 bool XAskWindowToClose(const std::string& display, unsigned long window);

@@ -353,7 +353,7 @@ TEST_F(Setup, PlayRecordsTheChoiceAndStartsTheGame) {
     EXPECT_TRUE(Started().empty());
     EXPECT_TRUE(PlatDSetupCalls().empty());
     EXPECT_EQ(ReadFile(reg_.file()), before);
-    ASSERT_EQ(std::system("mkdir -p data/sounds && touch data/sounds/sndscntb.slt"), 0);
+    ASSERT_EQ(RunBounded("mkdir -p data/sounds && touch data/sounds/sndscntb.slt"), 0);
     // A refused registration is reported and Play goes on.
     PlatDSetupSetRegisterResult(0);
     EXPECT_EQ(Run("pick 1002 1024x768 16bpp\npress 5001\n"), 0);
@@ -423,8 +423,8 @@ TEST_F(Setup, UninstallRemovesTheRegistrationAndStartsTheUninstaller) {
 TEST_F(Setup, PlayEndToEndStartsTheGameOnTheChosenMode) {
     const std::string game = BinaryDir() + "/quenor --backend headless --frames 20";
     ASSERT_TRUE(CopyDefaultData(dir_.path()));
-    ASSERT_EQ(
-        std::system((BinaryDir() + "/mkdata --register '" + dir_.path() + "' '" + game + "' > /dev/null").c_str()), 0);
+    ASSERT_EQ(RunBounded((BinaryDir() + "/mkdata --register '" + dir_.path() + "' '" + game + "' > /dev/null").c_str()),
+              0);
     PlatRegistryReset();
     EXPECT_EQ(Values(), (std::vector<std::string>{"Path=" + dir_.path(), "File=" + game}));
     EXPECT_EQ(Run("press 5006\nanswer ok\npick 1002 800x600 16bpp\npress 5001\n"), 0);

@@ -611,7 +611,7 @@ TEST(SoundProgram, AMissingVenueSceneIsReportedWhenTheVenueLoads) {
     ASSERT_EQ(std::remove((dir.path() + "/data/sounds/park.ssl").c_str()), 0);
     const std::string cmd =
         "QUENOR_DEBUG=1 " + BinaryDir() + "/quenor --frames 20 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     EXPECT_NE(ReadFile(dir.file("out.txt")).find("StartScreen Enter"), std::string::npos)
         << ReadFile(dir.file("out.txt"));
 
@@ -635,7 +635,7 @@ TEST(SoundProgram, QuenorPlaysTheMenuSoundIntoTheWaveFile) {
     WriteFile(dir.file("click.txt"), "40 mouse down 0\n41 mouse up 0\n");
     const std::string cmd = "QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() +
                             "/quenor --frames 70 --step 16 --script click.txt > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     std::string w = ReadFile(dir.file("out.wav"));
     ASSERT_GT(w.size(), 44u + 22050u * 4 / 10);
     int peak = 0;

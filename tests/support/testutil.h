@@ -2,18 +2,72 @@
 #pragma once
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+
+// Waits at most `seconds` for the child `pid` (the leader of its own process
+// group, as RunBounded makes it, or a lone forked child) to end: its wait
+// status, or -1 when it did not end in time. A child that outlives its
+// deadline is killed with its group, and standard error names what was
+// waited for (the caller fails on the -1): a hung child never outlives its
+// test, nor hangs the run. (No Google Test call here: benchmarks share
+// this header.)
+inline int WaitChild(pid_t pid, double seconds, const std::string& what) {
+    using Clock = std::chrono::steady_clock;
+    const auto until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto nap = std::chrono::milliseconds(1);
+    int status = 0;
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return status;
+        if (r < 0 && errno != EINTR) {
+            std::fprintf(stderr, "lost %s (pid %d): %s\n", what.c_str(), int(pid), std::strerror(errno));
+            return -1;
+        }
+        if (Clock::now() >= until) break;
+        std::this_thread::sleep_for(nap);
+        if (nap < std::chrono::milliseconds(20)) nap *= 2;
+    }
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::fprintf(stderr, "%s did not end within %g s and was killed\n", what.c_str(), seconds);
+    return -1;
+}
+
+// std::system with a deadline: the command runs under /bin/sh in a process
+// group of its own, which is killed whole when it outlives `seconds`
+// (standard error then names the command). Its wait status as std::system's,
+// -1 when it could not run or was killed.
+inline int RunBounded(const std::string& cmd, double seconds = 300) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);  // whichever of the two runs first
+    return WaitChild(pid, seconds, "the command `" + cmd + "`");
+}
 
 // Runs body with room for no file past `bytes` (RLIMIT_FSIZE, its signal
 // ignored), as a disk that fills up fails a write; lifted again after.
@@ -56,7 +110,7 @@ public:
     ~TempDir() {
         if (::chdir(old_.c_str()) != 0) std::abort();
         std::string cmd = "rm -rf '" + path_ + "'";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+        if (RunBounded(cmd) != 0) std::fprintf(stderr, "could not remove %s\n", path_.c_str());
     }
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
@@ -142,7 +196,7 @@ inline const std::string& DefaultDataTree() {
             std::fprintf(stderr, "cannot copy the default data from %s: %s\n", shared, ec.message().c_str());
             std::abort();
         }
-        if (std::system((BinaryDir() + "/mkdata '" + dir + "' > /dev/null").c_str()) != 0) {
+        if (RunBounded(BinaryDir() + "/mkdata '" + dir + "' > /dev/null") != 0) {
             std::fprintf(stderr, "mkdata failed\n");
             std::abort();
         }

@@ -91,9 +91,9 @@ int WithoutRoot(const std::function<int()>& body) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
         ::_exit(body());
     }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (pid < 0) return -1;
+    const int status = WaitChild(pid, 120, "the editor's child without root");
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The working folder, where the editor keeps its tables.
@@ -260,7 +260,7 @@ TEST_F(Editor, ConvertRecordSizes) {
 TEST_F(Editor, EndToEndAMenuTableForTheGame) {
     // The editor works in the data tree's menu folder, as a user would run it.
     const std::string folder = dir_.file("data/Tab_Menu");
-    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    ASSERT_EQ(RunBounded(("mkdir -p '" + folder + "'").c_str()), 0);
     ASSERT_EQ(::chdir(folder.c_str()), 0);
     const int code =
         Run("menu 112\nmenu 210\npress 701\n"
@@ -484,7 +484,7 @@ TEST_F(Editor, PathsLongerThanTheBuffersAndMissingFolders) {
     // table's own files go, nothing is looked for elsewhere.
     std::string deep = dir_.path();
     for (int i = 0; i < 6; ++i) deep.append(1, '/').append(60, char('a' + i));
-    ASSERT_EQ(std::system(("mkdir -p '" + deep + "'").c_str()), 0);
+    ASSERT_EQ(RunBounded(("mkdir -p '" + deep + "'").c_str()), 0);
     ASSERT_EQ(::chdir(deep.c_str()), 0);
     for (int l = 0; l < TABLE_LANGUAGES; ++l) WriteFile(deep + "/err2000." + TableLanguageSuffix[l], Record("t"));
     WriteFile(deep + "/error.dat", IndexBytes({2000}));

@@ -121,7 +121,7 @@ TEST(Ui2DGame, TheFirstScreenFadesTheLogoIn) {
               "38 key down SYSRQ\n"
               "39 key up SYSRQ\n");
     const std::string cmd = BinaryDir() + "/quenor --frames 40 --step 16 --script shot.txt > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     const std::vector<uint32_t> cross = ReadShot("sshot00.ppm").px, whole = ReadShot("sshot01.ppm").px;
     auto at = [](const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * 640 + size_t(x)]; };
     // A centred cross with black corners, then the whole logo (which has no

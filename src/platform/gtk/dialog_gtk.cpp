@@ -6,13 +6,18 @@
 #ifdef QUENOR_HAVE_GTK
 #include <gtk/gtk.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ddraw.h"
 #include "platform/dialog_internal.h"
@@ -61,6 +66,38 @@ constexpr int kScriptedPick = 1001;
 int PaceMs() {
     const char* v = std::getenv("QUENOR_DIALOG_PACE_MS");
     return v ? std::atoi(v) : 0;
+}
+
+// A program that photographs the windows between the script's actions (a
+// test) sets QUENOR_DIALOG_GATE to a file of its own. Before each scripted
+// action (a step, or a message box's or file chooser's answer) this program
+// shows all it has done, writes how many actions it has taken to that file
+// with ".done" added, and goes on only once the gate file holds more bytes
+// than that: the other program adds one byte per action it lets go, when it
+// has seen what it waited for. A pace of time cannot do this on a loaded
+// machine, where either side may fall behind.
+const char* GateFile() {
+    const char* v = std::getenv("QUENOR_DIALOG_GATE");
+    return v && *v ? v : nullptr;
+}
+
+// The longest wait for the gate: the other program has gone or hangs.
+constexpr auto kGateWait = std::chrono::minutes(2);
+
+// Writes the count of actions taken, whole (a temporary renamed over it).
+void GateReport(const char* gate, int taken) {
+    const std::string done = std::string(gate) + ".done";
+    const std::string tmp = done + ".tmp";
+    if (FILE* f = std::fopen(tmp.c_str(), "w")) {
+        std::fprintf(f, "%d\n", taken);
+        const bool ok = std::fclose(f) == 0;
+        if (ok) std::rename(tmp.c_str(), done.c_str());
+    }
+}
+
+bool GateOpen(const char* gate, int taken) {
+    struct stat st {};
+    return ::stat(gate, &st) == 0 && st.st_size > taken;
 }
 
 // Desktop dialogs place every control in its template rectangle; GTK's
@@ -429,14 +466,20 @@ private:
     bool scripted_ = false;
     std::string pickedByScript_;
     std::chrono::steady_clock::time_point lastStep_{};
+    int gateTaken_ = 0;  // the actions the gate let go
 
     static void Drain() {
         while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     }
 
     // With QUENOR_DIALOG_PACE_MS set, script steps come that far apart, so a
-    // person (or a screenshot) can see each state.
+    // person can see each state; with QUENOR_DIALOG_GATE set, each waits for
+    // its gate.
     void Pace() {
+        if (const char* gate = GateFile()) {
+            AwaitGate(gate);
+            return;
+        }
         const int pace = PaceMs();
         if (pace <= 0) return;
         auto due = lastStep_ + std::chrono::milliseconds(pace);
@@ -447,12 +490,75 @@ private:
         lastStep_ = std::chrono::steady_clock::now();
     }
 
+    // Shows what the actions so far did, says how many there were, and waits
+    // for the gate to let the next one go.
+    void AwaitGate(const char* gate) {
+        Drain();
+        Painted();
+        if (GdkDisplay* d = gdk_display_get_default()) gdk_display_sync(d);  // the server has it all
+        GateReport(gate, gateTaken_);
+        const auto until = std::chrono::steady_clock::now() + kGateWait;
+        while (!GateOpen(gate, gateTaken_)) {
+            if (std::chrono::steady_clock::now() > until) {
+                std::fprintf(stderr, "dialog script: action %d waited %d s for its gate %s; ending\n", gateTaken_ + 1,
+                             static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(kGateWait).count()),
+                             gate);
+                PlatExit(2);
+            }
+            Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ++gateTaken_;
+    }
+
+    // Runs the loop until every shown window has drawn once more (at most
+    // five seconds), so that what the actions did is on the screen.
+    static void Painted() {
+        std::set<GdkFrameClock*> clocks, painted;
+        std::vector<std::pair<GdkFrameClock*, gulong>> handlers;
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* t = tops; t; t = t->next) {
+            GtkWidget* w = GTK_WIDGET(t->data);
+            GdkFrameClock* clock = gtk_widget_get_mapped(w) ? gtk_widget_get_frame_clock(w) : nullptr;
+            if (!clock) continue;
+            gtk_widget_queue_draw(w);
+            if (!clocks.insert(clock).second) continue;
+            handlers.emplace_back(
+                clock, g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
+                                            static_cast<std::set<GdkFrameClock*>*>(data)->insert(c);
+                                        }),
+                                        &painted));
+        }
+        g_list_free(tops);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (painted.size() < clocks.size() && std::chrono::steady_clock::now() < until) {
+            if (!gtk_main_iteration_do(FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (auto& [clock, id] : handlers) g_signal_handler_disconnect(clock, id);
+        Drain();
+    }
+
     void RespondLater(GtkWidget* dialog, int response) {
         struct Later {
             GtkWidget* Dialog;
             int Response;
         };
         auto* later = new Later{dialog, response};
+        if (GateFile()) {
+            // Answered once the box is shown and its gate lets the answer go.
+            g_idle_add(
+                +[](gpointer data) -> gboolean {
+                    auto* l = static_cast<Later*>(data);
+                    auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(l->Dialog), "quenor-backend"));
+                    self->AwaitGate(GateFile());
+                    gtk_dialog_response(GTK_DIALOG(l->Dialog), l->Response);
+                    delete l;
+                    return G_SOURCE_REMOVE;
+                },
+                later);
+            g_object_set_data(G_OBJECT(dialog), "quenor-backend", this);
+            return;
+        }
         g_timeout_add(
             static_cast<guint>(PaceMs() > 0 ? PaceMs() : 1),
             +[](gpointer data) -> gboolean {
