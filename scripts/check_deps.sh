@@ -39,16 +39,21 @@ fi
 # Each dependency once, resolved to the file itself, as a path from the
 # repository ("" outside it, or in a build folder inside it).
 cut -f2 "$work/pairs" | sort -u >"$work/names"
-build_real="$(realpath -e "$build")"
-(cd "$build" && while IFS= read -r name; do
-  real="$(realpath -e -- "$name" 2>/dev/null || true)"
-  case "$real" in
-  "$build_real"/* | "") real="" ;;
-  "$source_dir"/*) real="${real#"$source_dir"/}" ;;
-  *) real="" ;;
-  esac
-  printf '%s\t%s\n' "$name" "$real"
-done <"$work/names") >"$work/resolved"
+# One process resolves them all: a realpath per name took minutes on a loaded
+# machine.
+(cd "$build" && python3 -c '
+import os, sys
+build, source = os.path.realpath(sys.argv[1]), sys.argv[2]
+for name in sys.stdin.read().split("\n"):
+    if not name:
+        continue
+    real = os.path.realpath(name) if os.path.exists(name) else ""
+    if real == build or real.startswith(build + "/") or not real.startswith(source + "/"):
+        real = ""
+    else:
+        real = real[len(source) + 1:]
+    print(name + "\t" + real)
+' . "$source_dir" <"$work/names") >"$work/resolved"
 
 awk -F'\t' -v table="$table" -v targets="$targets" -v resolved="$work/resolved" '
   function owner(path,   p) {

@@ -68,8 +68,10 @@ run_one() {
   # grow by a few bytes at a time and never reaches past the first rows),
   # and every seed stays in the corpus, each table whole among them.
   if [ "$t" = database ]; then len=(-max_len=20000 -len_control=0 -keep_seed=1); fi
-  # Paths are absolute: a target works in a private folder of its own.
-  nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$TOTAL_TIME" -timeout=60 -rss_limit_mb=2560 \
+  # Paths are absolute: a target works in a private folder of its own. A run
+  # that outlives its time by two minutes (a hang libFuzzer's own watch does
+  # not catch) is killed and counts as a finding.
+  timeout -k 10 $((TOTAL_TIME + 120)) nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$TOTAL_TIME" -timeout=60 -rss_limit_mb=2560 \
     -malloc_limit_mb=1024 "${len[@]}" -close_fd_mask=3 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$WORK/findings/$t/" "$corpus" "$WORK/seeds/$t" > "$WORK/logs/$t.log" 2>&1
 }

@@ -5,6 +5,7 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
+command -v python3 >/dev/null || need+=(python3)  # the layer check (scripts/check_deps.sh) and the football check
 command -v ld.lld >/dev/null || need+=(lld)  # links the test build's programs faster
 command -v clang-format-14 >/dev/null || need+=(clang-format-14)  # the style check (scripts/format.sh)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)

@@ -32,7 +32,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # leaves its results in test-results/, summed up below.
 rm -rf "$BUILD/test-results" "$BUILD/Testing/Temporary/LastTestsFailed.log"
 rc=0
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" "$@") || rc=$?
+# Every entry has a time limit of its own (CMakeLists.txt); --timeout bounds
+# any entry that might come without one.
+(cd "$BUILD" && ctest --output-on-failure --timeout 900 -j "$JOBS" "$@") || rc=$?
 summary="$(bash "$ROOT/scripts/test_summary.sh" "$BUILD")" || rc=1
 echo "$summary"
 [ "$rc" = 0 ] || exit "$rc"

@@ -7,11 +7,11 @@
 #include "matchstate/host.h"
 #include "rules/stats.h"
 
-int32_t CompMatchDrawChoice() {
-    if (LiveSetup.gameMode == GAME_MODE_CUP_TOUR) return CupTourRecord.Settings.levelScoreEnds;
-    if (LiveSetup.gameMode == GAME_MODE_WORLD_CUP && WorldCupRecord.Phase == 1)
+int32_t CompMatchDrawChoice(const MatchSetup& setup) {
+    if (setup.gameMode == GAME_MODE_CUP_TOUR) return CupTourRecord.Settings.levelScoreEnds;
+    if (setup.gameMode == GAME_MODE_WORLD_CUP && WorldCupRecord.Phase == 1)
         return WorldCupRecord.Settings.levelScoreEnds;
-    return LiveSetup.options.levelScoreEnds;
+    return setup.options.levelScoreEnds;
 }
 
 void CompetitionsRegister() {

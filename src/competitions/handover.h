@@ -7,11 +7,12 @@
 #include "match/devsel.h"       // DevSel.SideComputer
 
 // The draw choice ("level score ends match") the match about to be played
-// keeps: in a knock-out (every cup-tour match, the world cup from its
-// knock-out on) the running record's copy, which the set-ups zero, so the
-// match is played on to extra time and penalties, before a load as after
-// one; elsewhere the player's own option.
-int32_t CompMatchDrawChoice();
+// from `setup` keeps: in a knock-out (every cup-tour match, the world cup
+// from its knock-out on) the running record's copy, which the set-ups zero,
+// so the match is played on to extra time and penalties, before a load as
+// after one; elsewhere the set-up's own option (the player's, copied when
+// the match was set up).
+int32_t CompMatchDrawChoice(const MatchSetup& setup);
 // The competitions' hooks: in the match (MatchHost.DrawChoice, matchstate/host.h)
 // a drawn match's fate is taken from their records; in the front end's save
 // and load pages their save files (SaveCompetitions, frontend/save_util.h)

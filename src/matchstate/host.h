@@ -355,9 +355,9 @@ struct MatchHostHooks {
     // its scene (the 3D menus' loaded flags cleared).
     void (*OverlaysUnload)();
     // The draw choice ("level score ends match") of the match about to be
-    // played, when the competitions decide it (a knock-out keeps its
-    // record's copy); null: the player's own option.
-    int32_t (*DrawChoice)();
+    // played from `setup`, when the competitions decide it (a knock-out
+    // keeps its record's copy); null: the set-up's own option.
+    int32_t (*DrawChoice)(const MatchSetup& setup);
 };
 extern MatchHostHooks MatchHost;
 

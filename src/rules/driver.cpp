@@ -57,7 +57,7 @@ void MatchSettingsFromOptions() {
     MatchSettings.goldenGoal = uint32_t(MatchStarted.options.goldenGoal);
     // A knock-out's match may not end level, whatever the player chose.
     MatchSettings.drawAllowed =
-        uint32_t(MatchHost.DrawChoice ? MatchHost.DrawChoice() : MatchStarted.options.levelScoreEnds);
+        uint32_t(MatchHost.DrawChoice ? MatchHost.DrawChoice(MatchStarted) : MatchStarted.options.levelScoreEnds);
     MatchSettings.skillLevel = uint8_t(MatchStarted.options.skillLevel & 0xFF);
     // Options 1-3 are the strictness levels 0-2; 0 and anything unknown
     // mean no referee (an unknown option must not keep last match's level).

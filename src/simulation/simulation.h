@@ -19,9 +19,10 @@ void MatchVenueSet(MatchSetup& setup, const char* name, const char* scene, const
 // library session. step, when given, is called with 0 once the library is
 // open, 1 once the footballers and the banner are in and 2 once the scene
 // is (the viewers' loading slider). The players are ready (Footballers.Ready)
-// when the venue has footballers and they loaded. False, with nothing of
-// the scene loaded and the library closed, when the named footballers'
-// model is missing.
+// when the venue has footballers and they loaded. False when the named
+// footballers' model is missing: the venue's light values are then set and
+// its light made, and the overlays of a scene before unloaded, but no
+// footballer, banner or scene is loaded, and the library is closed.
 bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t) = nullptr);
 
 // The start every watcher of a match makes, the game's match and replay

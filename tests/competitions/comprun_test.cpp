@@ -358,6 +358,8 @@ int32_t gHumanTeam = -1;
 // A match the human team wins, but a knock-out's is level at full time:
 // it ends so where draws are allowed, else the human side wins it after.
 int LevelKnockOuts(const std::string&, std::string&) {
+    // The match plays by a copy of the set-up the competition chose.
+    MatchStarted = LiveSetup;
     MatchSettingsFromOptions();
     const bool knockOut = LiveSetup.gameMode == 4 || (LiveSetup.gameMode == 2 && WorldCupRecord.Phase == 1);
     gDrawsSeen.push_back({knockOut, MatchSettings.drawAllowed});

@@ -261,6 +261,8 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
                     ASSERT_EQ(LoadDone, 1) << LoadFault();
                     break;
                 case 'P': {
+                    // The match the front end starts plays by a copy of its set-up.
+                    MatchStarted = LiveSetup;
                     MatchSettingsFromOptions();
                     const bool knockOut = c.cup || WorldCupRecord.Phase == 1;
                     EXPECT_EQ(MatchSettings.drawAllowed, knockOut ? 0u : uint32_t(choice));

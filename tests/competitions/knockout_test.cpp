@@ -452,3 +452,30 @@ TEST_F(KnockoutTest, ASecondTourAndWorldCupStartCleanAndTheirSavesLoad) {
         ScreenStackReset();
     }
 }
+
+// The draw choice is the started set-up's, never the front end's LiveSetup:
+// a knock-out's record decides by the set-up's kind of game, any other match
+// by the set-up's own option.
+TEST_F(CompTest, TheDrawChoiceIsTheStartedSetUpsNotTheFrontEnds) {
+    CupTourRecord.Settings.levelScoreEnds = 0;
+    WorldCupRecord.Settings.levelScoreEnds = 0;
+    const struct {
+        int32_t mode, phase, option, choice;
+    } cases[] = {
+        {GAME_MODE_CUP_TOUR, 0, 1, 0},   {GAME_MODE_WORLD_CUP, 1, 1, 0},  {GAME_MODE_WORLD_CUP, 0, 1, 1},
+        {GAME_MODE_EXHIBITION, 0, 1, 1}, {GAME_MODE_EXHIBITION, 0, 0, 0}, {GAME_MODE_LEAGUE, 0, 0, 0},
+    };
+    const MatchSetup live = LiveSetup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", phase " << c.phase << ", option " << c.option);
+        MatchSetup setup = LiveSetup;
+        setup.gameMode = c.mode;
+        setup.options.levelScoreEnds = c.option;
+        WorldCupRecord.Phase = c.phase;
+        // The front end's choice says the opposite of the set-up's.
+        LiveSetup.gameMode = c.mode == GAME_MODE_EXHIBITION ? GAME_MODE_CUP_TOUR : GAME_MODE_EXHIBITION;
+        LiveSetup.options.levelScoreEnds = 1 - c.option;
+        EXPECT_EQ(CompMatchDrawChoice(setup), c.choice);
+        LiveSetup = live;
+    }
+}

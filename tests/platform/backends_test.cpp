@@ -131,3 +131,20 @@ TEST(PlatBackendsLinked, EachProgramLoadsOnlyItsOwnBackendsLibraries) {
         EXPECT_EQ(loads("libavcodec"), p.films && SmackAvailable()) << needed;
     }
 }
+
+// The dialog programs carry no film code, however the build batches its
+// files: a film call they never make must not ride in with a file they use.
+TEST(PlatBackendsLinked, TheDialogProgramsHoldNoFilmCode) {
+    for (const char* program : {"quenor_setup", "quenor_tables"}) {
+        std::string symbols;
+        const std::string cmd =
+            "timeout -k 5 120 nm -C --defined-only '" + std::string(QUENOR_BINARY_DIR) + "/" + program + "' 2>&1";
+        if (FILE* p = ::popen(cmd.c_str(), "r")) {
+            char buf[1024];
+            while (std::fgets(buf, sizeof buf, p)) symbols += buf;
+            ::pclose(p);
+        }
+        ASSERT_NE(symbols.find(" main"), std::string::npos) << program << ": nm read nothing";
+        EXPECT_EQ(symbols.find(" Smack"), std::string::npos) << program << " holds film code";
+    }
+}

@@ -139,3 +139,50 @@ TEST_F(RulesTest, APendingStateWaitsWhilePlayIsSuspendedAndOnlyCommentsRunInARep
 }
 
 }  // namespace
+
+namespace {
+const MatchSetup* gDrawChoiceAsked = nullptr;
+int32_t RecordDrawChoice(const MatchSetup& setup) {
+    gDrawChoiceAsked = &setup;
+    return setup.options.levelScoreEnds;
+}
+}  // namespace
+
+// The match plays by the set-up handed to its start, whatever the front end's
+// LiveSetup holds: the settings and the draw choice's hook read the started
+// set-up, and the start leaves LiveSetup as it was.
+TEST_F(RulesTest, TheMatchReadsTheSetUpItWasStartedFromNotTheFrontEnds) {
+    MatchSetup setup = FreshMatchSetup("park", 77);
+    setup.gameMode = GAME_MODE_EXHIBITION;
+    setup.options.levelScoreEnds = 0;
+    setup.options.goldenGoal = 1;
+    setup.options.skillLevel = 2;
+    setup.options.referee = 3;
+    MatchSetup decoy = setup;
+    decoy.seed = 78;
+    decoy.gameMode = GAME_MODE_PRACTICE;
+    decoy.options.levelScoreEnds = 1;
+    decoy.options.goldenGoal = 0;
+    decoy.options.skillLevel = 0;
+    decoy.options.referee = 1;
+    const MatchSetup live = LiveSetup;
+    LiveSetup = decoy;
+    const auto hook = MatchHost.DrawChoice;
+    for (const bool withHook : {false, true}) {
+        SCOPED_TRACE(withHook ? "the competitions' hook" : "no hook");
+        MatchHost.DrawChoice = withHook ? RecordDrawChoice : nullptr;
+        gDrawChoiceAsked = nullptr;
+        StartMatch(setup);
+        EXPECT_EQ(MatchSettings.drawAllowed, 0u);
+        EXPECT_EQ(MatchSettings.goldenGoal, 1u);
+        EXPECT_EQ(MatchSettings.skillLevel, 2u);
+        EXPECT_EQ(MatchSettings.refereeLevel, 2);
+        EXPECT_EQ(gDrawChoiceAsked, withHook ? &MatchStarted : nullptr);
+        EXPECT_TRUE(LiveSetup.seed == decoy.seed && LiveSetup.gameMode == decoy.gameMode &&
+                    std::memcmp(&LiveSetup.options, &decoy.options, sizeof decoy.options) == 0)
+            << "the start wrote the front end's set-up";
+    }
+    MatchHost.DrawChoice = hook;
+    EndMatch();
+    LiveSetup = live;
+}
