@@ -9,7 +9,9 @@
 # that defines it at all (a template's copy, weak, that only the folder
 # instantiating it holds: a hand-declared call of it from an undeclared
 # folder fails too); one that several libraries make for themselves (an
-# inline function of a shared header) is left to the include checks.
+# inline function of a shared header) is used only by a library that makes
+# it itself or declares one that does. A weak reference (declared
+# __attribute__((weak))) is a use like any other.
 #   check_links.sh NM TABLE STAMP
 # TABLE: one line per library: its name, its archive, then the names of the
 # libraries it declares. STAMP is written when every library keeps to them.
@@ -30,10 +32,14 @@ faults="$(awk '
     for (i = 3; i <= NF; ++i) declares[$1, $i] = 1
     next
   }
-  $2 == "U" { used[$1, $3] = 1; next }
-  $2 == "w" || $2 == "v" { next }
+  # A weak reference is a use: the program that links both calls through
+  # it (only a program without the definition sees it null).
+  $2 == "U" || $2 == "w" || $2 == "v" { used[$1, $3] = 1; next }
   {
-    if (!(($1, $3) in defined) && $2 ~ /^[WVu]$/) weak[$3] = weak[$3] == "" ? $1 : "(several)"
+    if (!(($1, $3) in defined) && $2 ~ /^[WVu]$/) {
+      weak[$3] = weak[$3] == "" ? $1 : "(several)"
+      makers[$3] = makers[$3] " " $1
+    }
     defined[$1, $3] = 1
     # A strong definition names the library that owns the symbol.
     if ($2 ~ /^[TDBRGSCi]$/) owner[$3] = $1
@@ -44,13 +50,25 @@ faults="$(awk '
     for (key in used) {
       split(key, part, SUBSEP)
       lib = part[1]; sym = part[2]
-      if ((lib, sym) in defined || !(sym in owner)) continue
+      if ((lib, sym) in defined) continue
+      if (!(sym in owner)) {
+        # Made by several libraries for themselves and by none strongly: the
+        # user declares one of them, or it reaches the symbol past its links.
+        if (weak[sym] != "(several)") continue
+        n = split(makers[sym], maker, " ")
+        ok = 0
+        for (i = 1; i <= n; ++i) if ((lib, maker[i]) in declares) ok = 1
+        if (!ok) print lib, substr(makers[sym], 2), sym
+        continue
+      }
       from = owner[sym]
       if (from != lib && !((lib, from) in declares)) print lib, from, sym
     }
   }' "$table" "$syms" | sort)"
 if [ -n "$faults" ]; then
-  while read -r lib from sym; do
+  while IFS=' ' read -r lib rest; do
+    sym="${rest##* }"
+    from="${rest% *}"
     echo "$lib uses $(c++filt "$sym" 2>/dev/null || echo "$sym") from $from, which it does not declare" \
       "(a call down is declared in its target_link_libraries in CMakeLists.txt)"
   done <<<"$faults"
