@@ -165,7 +165,12 @@ TEST_F(RulesTest, TheMatchReadsTheSetUpItWasStartedFromNotTheFrontEnds) {
     decoy.options.goldenGoal = 0;
     decoy.options.skillLevel = 0;
     decoy.options.referee = 1;
+    std::snprintf(decoy.venue, sizeof decoy.venue, "%s", "street");
     const MatchSetup live = LiveSetup;
+    // The pitch a start from the set-up gives when nothing else differs.
+    LiveSetup = setup;
+    StartMatch(setup);
+    const PitchRecord* pitch = CurrentPitch;
     LiveSetup = decoy;
     const auto hook = MatchHost.DrawChoice;
     for (const bool withHook : {false, true}) {
@@ -178,6 +183,7 @@ TEST_F(RulesTest, TheMatchReadsTheSetUpItWasStartedFromNotTheFrontEnds) {
         EXPECT_EQ(MatchSettings.skillLevel, 2u);
         EXPECT_EQ(MatchSettings.refereeLevel, 2);
         EXPECT_EQ(gDrawChoiceAsked, withHook ? &MatchStarted : nullptr);
+        EXPECT_EQ(CurrentPitch, pitch) << "the ball's pitch is not the set-up's venue";
         EXPECT_TRUE(LiveSetup.seed == decoy.seed && LiveSetup.gameMode == decoy.gameMode &&
                     std::memcmp(&LiveSetup.options, &decoy.options, sizeof decoy.options) == 0)
             << "the start wrote the front end's set-up";
