@@ -3,6 +3,9 @@
 # runs every test.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# The seconds each stage took, said at the end (what a CI run's time went to).
+stages=""
+stage() { stages+="$1 $((SECONDS - ${stage_start:-0})) s, "; stage_start=$SECONDS; }
 bash "$ROOT/scripts/setup.sh"
 # The sources keep the layout .clang-format states (scripts/format.sh applies it).
 bash "$ROOT/scripts/format.sh" --check
@@ -19,6 +22,7 @@ mkdir -p "$BUILD"
 # to one above it fails the build. The game itself (scripts/run.sh) is built
 # by the system's default compiler.
 bash "$ROOT/scripts/setup.sh" fuzz
+stage set-up
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_SANITIZE=ON \
   -DQUENOR_FUZZ=ON -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="" -DQUENOR_CHECK_LAYERS=ON
 # Tests never touch the user's own registry file.
@@ -34,7 +38,9 @@ rm -rf "$BUILD/test-results" "$BUILD/Testing/Temporary/LastTestsFailed.log"
 rc=0
 # Every entry has a time limit of its own (CMakeLists.txt); --timeout bounds
 # any entry that might come without one.
+stage build
 (cd "$BUILD" && ctest --output-on-failure --timeout 900 -j "$JOBS" "$@") || rc=$?
+stage tests
 summary="$(bash "$ROOT/scripts/test_summary.sh" "$BUILD")" || rc=1
 echo "$summary"
 [ "$rc" = 0 ] || exit "$rc"
@@ -42,5 +48,7 @@ echo "$summary"
 # parallel, with a fixed seed); QUENOR_SKIP_FUZZ=1 leaves them out.
 if [ "${QUENOR_SKIP_FUZZ:-0}" != 1 ]; then
   FUZZ_BUILD_DIR="$BUILD" FUZZ_DATA_TREE="$BUILD/test-data" FUZZ_SEED=1 bash "$ROOT/scripts/fuzz.sh" 10
+  stage fuzz
   echo "$summary"
 fi
+echo "Stages: ${stages%, }"
