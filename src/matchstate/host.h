@@ -185,7 +185,9 @@ struct MatchSetup {
     // The two playing teams' capabilities and tactics.
     TeamCapability capability[2]{};
     TacticSet tactics[2]{};
-    // The devices the start binds to the control slots.
+    // The devices the start binds to the control slots. Only the start
+    // reads them: a device screen opened during the match rebinds the
+    // slots themselves (DevSel), and this copy keeps the start's binding.
     MatchDeviceBinding devices{};
 };
 extern MatchSetup LiveSetup;
