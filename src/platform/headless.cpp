@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dsound.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
@@ -69,6 +70,7 @@ void PlatApplyHeadless() {
 
 void PlatFrameBoundary() {
     ++gFrames;
+    PlatSoundRecordingFrame();
     PlatInputScriptFrame(gFrames);
     if (gFrameHook) gFrameHook(gFrames);
     if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);
