@@ -6,6 +6,7 @@
 #include "platform/dsound.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
+#include "platform/smack_internal.h"
 #include "platform/win32.h"
 
 namespace {
@@ -71,6 +72,9 @@ void PlatApplyHeadless() {
 void PlatFrameBoundary() {
     ++gFrames;
     PlatSoundRecordingFrame();
+    // The program's first frames are shown: a film codec loaded when first
+    // needed starts loading now, so that no click waits for it.
+    if (gFrames == 1) SmackCodecPreload();
     PlatInputScriptFrame(gFrames);
     if (gFrameHook) gFrameHook(gFrames);
     if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);
