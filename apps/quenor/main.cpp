@@ -9,6 +9,7 @@
 #include "engine/winmain.h"
 #include "game/gamemain.h"
 #include "platform/backend.h"
+#include "platform/dsound.h"
 #include "platform/headless.h"
 #include "platform/inputscript.h"
 
@@ -59,9 +60,12 @@ int main(int argc, char** argv) {
     }
     if (!notice.empty()) std::fprintf(stderr, "quenor: %s\n", notice.c_str());
     PlatApplyHeadless();
+    // The sound is recorded (QUENOR_SOUND_OUT) for the whole run.
+    PlatSoundRecordingStart();
     static InstanceObj instance;
     char cmdLine[] = "";
     int result = WinMain(&instance, nullptr, cmdLine, SW_SHOWDEFAULT);
+    PlatSoundRecordingStop();
     PlatStopBackend();
     // WinMain answers 1 after a normal quit and 0 when start-up failed.
     return result == 1 ? 0 : 1;

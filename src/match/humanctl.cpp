@@ -668,12 +668,17 @@ bool RestartTakenForHuman(int32_t slot) { return slot >= 0 && slot == RestartHan
 
 int32_t RestartHumanWait(float* msLeft) {
     const RestartHandOverState& h = RestartHandOver;
-    const int32_t taker = h.slot >= 0 ? h.slot : BallControl.BallOwner;
-    // Past the ten seconds and not handed over, his own kick is under way:
-    // nothing more to say.
-    if (taker < 0 || taker >= NUM_PLAYER_SLOTS || (h.slot < 0 && (h.waitMs <= 0.0f || h.waitMs > kRestartWaitMs)))
-        return -1;
-    if (msLeft) *msLeft = h.slot >= 0 ? 0.0f : std::fmax(kRestartWaitMs - h.waitMs, 0.0f);
+    // Handed over: the hand-over's own record, until the ball is played.
+    if (h.slot >= 0) {
+        if (msLeft) *msLeft = 0.0f;
+        return SlotTeam(h.slot);
+    }
+    // His ten seconds are over once the wait reaches them, but the hand-over
+    // comes only past them, and not while a kick he began is under way:
+    // from that frame on there is nothing to count and nothing yet to say.
+    const int32_t taker = BallControl.BallOwner;
+    if (taker < 0 || taker >= NUM_PLAYER_SLOTS || h.waitMs <= 0.0f || h.waitMs >= kRestartWaitMs) return -1;
+    if (msLeft) *msLeft = kRestartWaitMs - h.waitMs;
     return SlotTeam(taker);
 }
 

@@ -154,9 +154,10 @@ void HumanCtlAfterAi();
 // A kick he began within them is his (it has 2 s more to be played).
 bool RestartTakenForHuman(int32_t slot);
 // A human's restart that waits: his team, with the time left before the
-// computer takes it in *msLeft (0 once it has, until the ball is played);
-// -1 when no human holds a restart, or his own kick begun in time is under
-// way past the ten seconds.
+// computer takes it in *msLeft (more than 0), or 0 once it was handed over
+// to the computer (until the ball is played); -1 when no human holds a
+// restart, and from the frame his ten seconds are over until a hand-over
+// (none comes while a kick he began is under way).
 int32_t RestartHumanWait(float* msLeft);
 void HumanCtlResetSlot(int32_t slot);
 void HumanCtlInitActions();

@@ -23,6 +23,20 @@ class PrimaryBuffer;
 std::vector<SecondaryBuffer*> gBuffers;
 PrimaryBuffer* gPrimary = nullptr;
 DWORD gCoopLevel = 0;
+// The session's recording is held (PlatSoundRecordingStart).
+bool gSessionRecording = false;
+
+// The wave file QUENOR_SOUND_OUT names, from now on (none open yet).
+void RecordingOpen() {
+    const char* path = std::getenv("QUENOR_SOUND_OUT");
+    if (gSink || !path || !*path) return;
+    gSink = SndMixOpenWaveSink(path, SndMixGetFormat());
+    SndMixSetSink(gSink.get());
+}
+void RecordingClose() {
+    SndMixSetSink(nullptr);
+    gSink.reset();
+}
 
 void Pump() { PlatDSoundPump(); }
 
@@ -541,12 +555,9 @@ LONG PrimaryBuffer::volume_ = 0;
 class DSound final : public IDirectSound {
 public:
     DSound() {
-        if (gLiveDevices++ == 0) {
-            const char* path = std::getenv("QUENOR_SOUND_OUT");
-            if (path && *path) {
-                gSink = SndMixOpenWaveSink(path, SndMixGetFormat());
-                SndMixSetSink(gSink.get());
-            }
+        // A session's recording keeps its clock running between devices.
+        if (gLiveDevices++ == 0 && !gSessionRecording) {
+            RecordingOpen();
             SndMixRestartClock();
             SndMixAdvanceTo(timeGetTime());
         }
@@ -565,8 +576,7 @@ public:
         if (n == 0) {
             Pump();
             if (--gLiveDevices == 0) {
-                SndMixSetSink(nullptr);
-                gSink.reset();
+                if (!gSessionRecording) RecordingClose();
                 gCoopLevel = 0;
             }
             delete this;
@@ -672,5 +682,28 @@ void PlatDSoundLoseBuffers() {
 int32_t PlatDSoundLiveBuffers() { return static_cast<int32_t>(gBuffers.size()); }
 
 void PlatDSoundPump() {
-    if (gLiveDevices > 0) SndMixAdvanceTo(timeGetTime());
+    if (gLiveDevices > 0 || gSessionRecording) SndMixAdvanceTo(timeGetTime());
+}
+
+void PlatSoundRecordingStart() {
+    if (gSessionRecording) return;
+    const bool fresh = !gSink;
+    RecordingOpen();
+    if (!gSink) return;
+    gSessionRecording = true;
+    if (fresh && gLiveDevices == 0) {
+        SndMixRestartClock();
+        SndMixAdvanceTo(timeGetTime());
+    }
+}
+
+void PlatSoundRecordingFrame() {
+    if (gSessionRecording) PlatDSoundPump();
+}
+
+void PlatSoundRecordingStop() {
+    if (!gSessionRecording) return;
+    PlatDSoundPump();
+    gSessionRecording = false;
+    if (gLiveDevices == 0) RecordingClose();
 }

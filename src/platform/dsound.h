@@ -248,3 +248,12 @@ void PlatDSoundLoseBuffers();
 int32_t PlatDSoundLiveBuffers();
 // Mixes up to the clock's current time (every buffer call does this first).
 void PlatDSoundPump();
+// The program's recording of its sound (QUENOR_SOUND_OUT): held from Start
+// to Stop, whatever sound devices come and go in between, and moved on at
+// every frame, so that it is the session's sound from its start to its end,
+// silence included (a device stopped, none made, or none to be had). Without
+// Start a recording lasts while a device lives. A file that cannot be written
+// is said in one line on standard error.
+void PlatSoundRecordingStart();
+void PlatSoundRecordingFrame();
+void PlatSoundRecordingStop();

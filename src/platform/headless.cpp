@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dsound.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
+#include "platform/smack_internal.h"
 #include "platform/win32.h"
 
 namespace {
@@ -69,6 +71,10 @@ void PlatApplyHeadless() {
 
 void PlatFrameBoundary() {
     ++gFrames;
+    PlatSoundRecordingFrame();
+    // The program's first frames are shown: a film codec loaded when first
+    // needed starts loading now, so that no click waits for it.
+    if (gFrames == 1) SmackCodecPreload();
     PlatInputScriptFrame(gFrames);
     if (gFrameHook) gFrameHook(gFrames);
     if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);

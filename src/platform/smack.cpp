@@ -25,6 +25,7 @@ SmackFilmCodec gCodec{};
 // What loads the codec when it is first needed, tried once a process: a
 // module that failed to load fails the same way at every film.
 void (*gCodecLoader)() = nullptr;
+void (*gCodecPreloader)() = nullptr;
 bool gCodecLoaderTried = false;
 
 bool HaveCodec() {
@@ -38,7 +39,31 @@ bool HaveCodec() {
 }  // namespace
 
 void SmackProvideCodec(const SmackFilmCodec& codec) { gCodec = codec; }
-void SmackProvideCodecLoader(void (*load)()) { gCodecLoader = load; }
+
+bool SmackCodecFits(const SmackFilmCodec& codec, std::string& why) {
+    if (codec.version != kSmackFilmCodecVersion || codec.size != sizeof(SmackFilmCodec) ||
+        codec.smackSize != sizeof(Smack) || codec.soundSize != sizeof(SmackFilmSound)) {
+        why = "the module is of another version of the program (its codec table is version " +
+              std::to_string(codec.version) + ", this program's " + std::to_string(kSmackFilmCodecVersion) + ")";
+        return false;
+    }
+    if (!codec.Open || !codec.Close || !codec.ToBuffer || !codec.DoFrame || !codec.ToBufferRect || !codec.Write) {
+        why = "the module gave no codec";
+        return false;
+    }
+    return true;
+}
+
+void SmackProvideCodecLoader(void (*load)(), void (*preload)()) {
+    gCodecLoader = load;
+    gCodecPreloader = preload;
+}
+
+void SmackCodecPreload() {
+    void (*preload)() = gCodecPreloader;
+    gCodecPreloader = nullptr;
+    if (preload && !gCodec.Open && !gCodecLoaderTried) preload();
+}
 IDirectSound* SmackFilmSoundDevice() { return gFilmSound; }
 
 bool SmackAvailable() { return HaveCodec(); }

@@ -337,6 +337,17 @@ void SndMixAdvanceTo(uint32_t nowMs) {
     if (elapsed == 0) return;
     if (elapsed > 2000) {  // clock jumped (or went back): do not mix the gap
         gPendingUnits = 0;
+        // A recording keeps the time that went by (a stall, a stopped
+        // process) as the silence a device would have played then; a clock
+        // that went back adds nothing.
+        if (gSndmixSink && elapsed < 0x80000000u) {
+            int16_t quiet[kChunk * 2] = {};
+            for (uint64_t left = uint64_t(elapsed) * gFormat.rate / 1000; left > 0;) {
+                const uint32_t n = uint32_t(std::min<uint64_t>(left, kChunk));
+                gSndmixSink->Write(quiet, n, gFormat);
+                left -= n;
+            }
+        }
         return;
     }
     gPendingUnits += static_cast<uint64_t>(elapsed) * gFormat.rate;
@@ -358,7 +369,12 @@ void SndMixAdvanceTo(uint32_t nowMs) {
 }
 
 void SndMixRestartClock() { gClockStarted = false; }
-void SndMixSetPull(bool on) { gPull = on; }
+void SndMixSetPull(bool on) {
+    // Back on the clock, its count starts afresh: the time the device
+    // pulled is already mixed.
+    if (gPull && !on) gClockStarted = false;
+    gPull = on;
+}
 void SndMixSetSink(MixSink* sink) { gSndmixSink = sink; }
 
 void SndMixReset() {
@@ -408,11 +424,21 @@ public:
     }
     void FormatChanged(const MixFormat& format) override {
         if (failed_) return;
-        // Only the latest format is kept: the file starts over.
+        // Only the latest format is kept: the file starts over, the time
+        // it held kept as silence (a program sets its format as its sound
+        // starts, before anything plays).
+        const uint32_t block = fmt_.BlockAlign();
+        const uint64_t held = block && fmt_.rate ? uint64_t(data_ / block) * format.rate / fmt_.rate : 0;
         std::rewind(f_);
         errno = 0;
         if (std::fflush(f_) != 0 || ::ftruncate(::fileno(f_), 0) != 0) return Fail(PlatWriteError());
         Start(format);
+        std::vector<int16_t> quiet(size_t(512) * format.channels, 0);
+        for (uint64_t left = held; left > 0 && !failed_;) {
+            const uint32_t n = uint32_t(std::min<uint64_t>(left, 512));
+            Write(quiet.data(), n, format);
+            left -= n;
+        }
     }
 
 private:
@@ -432,6 +458,7 @@ private:
     }
     void Start(const MixFormat& fm) {
         data_ = 0;
+        fmt_ = fm;
         Put("RIFF", 1, 4);
         Put32(36);
         Put("WAVEfmt ", 1, 8);
@@ -459,6 +486,7 @@ private:
     std::string path_;
     bool failed_ = false;
     uint32_t data_ = 0;
+    MixFormat fmt_;
 };
 }  // namespace
 

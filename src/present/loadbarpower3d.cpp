@@ -55,6 +55,8 @@ constexpr float kRestartCountFromMs = 5000.0f;
 // long enough to be read.
 constexpr int32_t kPenaltyCountText = 216, kPenaltyOverText = 217;
 constexpr int32_t kPenaltyOverFrames = 150;
+// The notice shows a restart's count of seconds.
+bool gRestartCounting = false;
 // The last frame's penalty: a human's taker with the ball at his feet, and
 // the milliseconds his time had left.
 int32_t gPenaltyTaker = -1;
@@ -148,13 +150,19 @@ void PenaltyNotice() {
     if (!penalty || owner != gPenaltyTaker) gPenaltyTaker = -1;
 }
 
-// Said at the waiting side's bar, refreshed every frame it holds: the notice
-// stays while the restart waits and goes the label's own time after.
+// Said at the waiting side's bar, refreshed every frame it holds. The
+// hand-over's words stay the label's own time after the ball is played; the
+// count goes at once when there is no more to count (the restart taken, or
+// his ten seconds over with his own kick under way), so that nothing
+// stale stands beside a kick that was his.
 void RestartNotice() {
-    PenaltyNotice();
     float left = 0.0f;
     const int32_t side = RestartHumanWait(&left);
-    if (side < 0 || side > 1 || left > kRestartCountFromMs) return;
+    const bool says = side >= 0 && side <= 1 && left <= kRestartCountFromMs;
+    if (!says && gRestartCounting) PowerBarNoticeSide = -1;
+    gRestartCounting = says && left > 0.0f;
+    PenaltyNotice();
+    if (!says) return;
     if (left > 0.0f) NoticeSet(side, kRestartCountText, "Take It In", left, 0);
     else NoticeSet(side, kRestartTakenText, "Taken For You", 0.0f, 0);
 }
@@ -322,5 +330,6 @@ void PowerBarsReset() {
     PowerBarNotice[0] = '\0';
     gPenaltyTaker = -1;
     gPenaltyMsLeft = 0;
+    gRestartCounting = false;
     std::memset(&PowerBarLabels, 0, sizeof PowerBarLabels);
 }

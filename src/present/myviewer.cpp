@@ -75,6 +75,7 @@ static int32_t PauseMenuPending = -1, PauseLeaveStage = 0, PauseMenuReady = 0, P
 // The item the pause menu reports (its result entry 0), -1 none.
 static int32_t& PauseMenuChoice = PauseMenuResults[0];
 int32_t GoalReplayCount = 0;
+int32_t GoalReplaySkipAsked = 0;
 
 namespace {
 
@@ -234,6 +235,13 @@ void MatchRun() {
         }
     }
     BackPressed = InputMenuBackPressed();
+    // Between the goal and its replay ("GOAL" shows) Space and Enter are
+    // taken for the replay that is to follow, as on the replay itself.
+    if (MatchFlow.MatchStateCur == MATCH_GOAL) {
+        if (MatchStarted.options.replayOnGoal && !PlaySuspended && InputMenuOwnerConfirm()) GoalReplaySkipAsked = 1;
+    } else if (!ViewerRequests.ReplayOnGoalRequest) {
+        GoalReplaySkipAsked = 0;
+    }
     if (ViewerRequests.FadeInFinished && BackPressed) {
         EscapeLatch = 1;
         PowerBarSetLabelsOn(1);
@@ -541,7 +549,7 @@ void ViewerReset() {
     PauseMenuPending = -1;
     PauseLeaveStage = PauseMenuReady = PauseConfirmed = 0;
     PauseMenuChoice = -1;
-    GoalReplayCount = 0;
+    GoalReplayCount = GoalReplaySkipAsked = 0;
     ReplayViewersReset();
 }
 

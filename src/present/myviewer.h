@@ -35,6 +35,9 @@ extern int32_t& FirstMatchFrame;
 extern int32_t ReplayRememberedCamera;
 // Times the goal replay showed the goal (it stops after three).
 extern int32_t GoalReplayCount;
+// Space or Enter was pressed on "GOAL": the replay that follows is skipped
+// as it starts.
+extern int32_t GoalReplaySkipAsked;
 
 // The requests of the statistics screen: the viewer goes on at its next frame.
 void ViewerSetRequest();

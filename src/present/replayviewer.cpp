@@ -121,6 +121,9 @@ void GoalReplayInput() {
 void GoalEnter() {
     ReplayRememberedCamera = CameraHost.Current;
     gGoal = GoalReplayState{};
+    gGoal.Skip = GoalReplaySkipAsked;
+    GoalReplaySkipAsked = 0;
+    if (gGoal.Skip) OutputDebugString("\nPremuto SPACEBAR\n");
     GoalReplayCount = 0;
     ReplayMenuLoad();
     PlaySuspended = 0;

@@ -90,7 +90,8 @@ bool DirectXCheck(HWND dlg, bool sayWhenCurrent) {
 }
 
 void Install(HWND dlg) {
-    if (DirectXCheck(dlg, false)) {
+    const bool current = DirectXCheck(dlg, false);
+    if (current) {
         EnableWindow(GetDlgItem(dlg, 5001), FALSE);
         EnableWindow(GetDlgItem(dlg, 5002), FALSE);
     }
@@ -114,7 +115,15 @@ void Install(HWND dlg) {
     } else if (r == 11) {
         OutputDebugString("ERROR_BAD_FORMAT");
     }
-    PostQuitMessage(0);
+    // The launcher ends once the installer runs. When it could not be
+    // started ("try again") the dialog stays, with Install and DirectX as
+    // they were before the click, for the user to try again.
+    if (r > 31) {
+        PostQuitMessage(0);
+    } else if (current) {
+        EnableWindow(GetDlgItem(dlg, 5001), TRUE);
+        EnableWindow(GetDlgItem(dlg, 5002), TRUE);
+    }
 }
 
 void Play(HWND dlg) {

@@ -2,6 +2,8 @@
 // executable, when it first opens a film: the team select page's two panels
 // are films of the teams' shirts. Without the module, or with one that is
 // broken, the game plays on with empty panels and says why in one line.
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 
 #include "match/teamdb.h"
 #include "platform/smack.h"
+#include "platform/smack_internal.h"
 #include "support/registry_fixture.h"
 #include "support/shot.h"
 #include "support/testutil.h"
@@ -98,10 +101,18 @@ protected:
         EXPECT_FALSE(ec) << ec.message();
         return folder + "/quenor";
     }
+    // The whole module with one byte of its ELF header changed (the class at
+    // 4, the machine's low byte at 18).
+    static void WriteModule(const std::string& path, size_t at, uint8_t value) {
+        std::string bytes = ReadFile(BinaryDir() + "/quenor_films.so");
+        ASSERT_GT(bytes.size(), at);
+        bytes[at] = char(value);
+        WriteFile(path, bytes);
+    }
     // Runs the game to the team panels: its exit code and debug output.
     int Run(const std::string& game, std::string& said) {
         std::remove("sshot00.ppm");
-        const std::string cmd = "QUENOR_SOUND_OUT=sound.wav QUENOR_DEBUG=1 '" + game +
+        const std::string cmd = "QUENOR_SOUND_OUT=sound.wav QUENOR_DEBUG=1 timeout 120 '" + game +
                                 "' --frames 190 --step 16 --script run.txt > out.txt 2>&1";
         const int rc = RunBounded(cmd.c_str());
         said = ReadFile("out.txt");
@@ -140,7 +151,7 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
     };
     std::vector<Case> cases = {
         {"whole", [&](const std::string& p) { fs::copy_file(module, p); }, nullptr},
-        {"missing", nullptr, "quenor_films.so: cannot open shared object file: No such file or directory"},
+        {"missing", nullptr, "quenor_films.so: No such file or directory"},
         {"text",
          [](const std::string& p) { WriteFile(p, std::string(20, '#') + " not a library\n" + std::string(200, '#')); },
          "invalid ELF header"},
@@ -151,14 +162,53 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
              WriteFile(p, whole.substr(0, whole.size() / 2));
          },
          "quenor_films.so: cut short (a segment lies past the file's end)"},
-        {"folder", [](const std::string& p) { fs::create_directories(p); }, "quenor_films.so: "},
+        {"folder", [](const std::string& p) { fs::create_directories(p); },
+         "quenor_films.so: not a regular file (a folder)"},
+        // Neither is opened for reading: a pipe would hang the game there.
+        {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "quenor_films.so: not a regular file (a pipe)"},
+        {"link to a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "quenor_films.so: not a regular file (a device)"},
+        {"another machine", [&](const std::string& p) { WriteModule(p, 18, 183); },
+         "quenor_films.so: built for another machine (AArch64, 64-bit; this game is "},
+        {"others may write it",
+         [&](const std::string& p) {
+             fs::copy_file(module, p);
+             fs::permissions(
+                 p, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+         },
+         "quenor_films.so: others may change it (mode 0666)"},
+        {"in a folder others may write",
+         [&](const std::string& p) {
+             fs::copy_file(module, p);
+             fs::permissions(fs::path(p).parent_path(), fs::perms::all);
+         },
+         "quenor_films.so: others may put another file in its place (its folder "},
+        // The sticky bit keeps others from replacing a file they do not own.
+        {"in a sticky folder others may write",
+         [&](const std::string& p) {
+             fs::copy_file(module, p);
+             fs::permissions(fs::path(p).parent_path(), fs::perms::all | fs::perms::sticky_bit);
+         },
+         nullptr},
         {"link to nowhere", [&](const std::string& p) { fs::create_symlink(dir_.file("nowhere.so"), p); },
          "No such file or directory"},
         {"no entry", [&](const std::string& p) { fs::copy_file(stubs + "test_film_module_noentry.so", p); },
          "quenor_films.so: not a film module (no entry point QuenorFilmsModule)"},
         {"refuses", [&](const std::string& p) { fs::copy_file(stubs + "test_film_module_refuses.so", p); },
          "quenor_films.so: this stand-in plays no film"},
+        {"another version", [&](const std::string& p) { fs::copy_file(stubs + "test_film_module_otherversion.so", p); },
+         "quenor_films.so: the module is of another version of the program (its codec table is version 2, this "
+         "program's 1)"},
     };
+    // Only root can give a file to another user.
+    if (::geteuid() == 0)
+        cases.push_back({"another user's",
+                         [&](const std::string& p) {
+                             fs::copy_file(module, p);
+                             ASSERT_EQ(::chown(p.c_str(), 12345, 12345), 0);
+                         },
+                         "quenor_films.so: the module belongs to another user (uid 12345)"});
     // Root reads a file whatever its mode.
     if (::geteuid() != 0)
         cases.push_back({"unreadable",
@@ -203,6 +253,47 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
     ASSERT_FALSE(empty.px.empty());
     EXPECT_GT(films.differ(empty, 169, 220, 329, 340) + films.differ(empty, 447, 220, 607, 340), 3 * 160 * 120 / 2);
     EXPECT_EQ(films.differ(empty, 0, 0, 640, 200), 0);
+}
+
+// The real module's entry checks the game's table of calls as the game
+// checks the module's: another version or size of it is refused in words,
+// and the table it gives for this one fits this program.
+TEST(FilmModuleEntry, TheModuleAndTheGameEachRefuseATableOfAnotherVersion) {
+    if (!SmackAvailable()) GTEST_SKIP() << "this build plays no films";
+    void* module = ::dlopen((BinaryDir() + "/quenor_films.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    auto entry = reinterpret_cast<SmackFilmModuleEntry>(::dlsym(module, kSmackFilmModuleEntry));
+    ASSERT_NE(entry, nullptr);
+    struct Calls {
+        static void Debug(const char*) {}
+        static uint32_t Resolve(const char*, char*, uint32_t) { return 0; }
+        static IDirectSound* Sound() { return nullptr; }
+        static uint32_t Time() { return 0; }
+    };
+    const SmackFilmHost host{kSmackFilmHostVersion, sizeof(SmackFilmHost), Calls::Debug,
+                             Calls::Resolve,        Calls::Sound,          Calls::Time};
+    for (const SmackFilmHost& other :
+         {SmackFilmHost{host.version + 1, host.size, host.debugOutput, host.resolvePath, host.soundDevice, host.time},
+          SmackFilmHost{host.version, host.size - 8, host.debugOutput, host.resolvePath, host.soundDevice,
+                        host.time}}) {
+        SmackFilmCodec codec{};
+        const char* why = nullptr;
+        EXPECT_FALSE(entry(&other, &codec, &why));
+        EXPECT_STREQ(why, "the module is of another version of the program");
+    }
+    SmackFilmCodec codec{};
+    const char* why = nullptr;
+    ASSERT_TRUE(entry(&host, &codec, &why));
+    std::string said;
+    EXPECT_TRUE(SmackCodecFits(codec, said)) << said;
+    for (uint32_t SmackFilmCodec::*field :
+         {&SmackFilmCodec::version, &SmackFilmCodec::size, &SmackFilmCodec::smackSize, &SmackFilmCodec::soundSize}) {
+        SmackFilmCodec other = codec;
+        other.*field += 1;
+        EXPECT_FALSE(SmackCodecFits(other, said));
+        EXPECT_NE(said.find("the module is of another version of the program"), std::string::npos) << said;
+    }
+    // The module stays loaded, as the game keeps it: its table was handed out.
 }
 
 }  // namespace

@@ -283,6 +283,76 @@ TEST_F(DSoundTest, PrimaryRefusesFormatsTheDeviceLacks) {
     EXPECT_EQ(primary->SetFormat(&f), DS_OK);
 }
 
+// The program's recording holds the whole session at its length: before any
+// device, while a device is silent with no call made (the master switched
+// off), between two devices, and over a stall of the clock; the sound played
+// stands where it was played.
+TEST(DSoundFile, TheSessionsRecordingHoldsTheWholeSessionWhateverTheDevicesDo) {
+    TempDir dir;
+    PlatDSoundReset();
+    PlatClockUseDriven(0, 0);
+    ::setenv("QUENOR_SOUND_OUT", dir.file("out.wav").c_str(), 1);
+    PlatSoundRecordingStart();
+    uint32_t ms = 0;
+    auto frames = [&](uint32_t n, uint32_t step = 20) {
+        for (uint32_t i = 0; i < n; ++i) {
+            PlatClockAdvance(step);
+            ms += step;
+            PlatSoundRecordingFrame();
+        }
+    };
+    frames(50);  // no device yet
+    uint32_t loudFrom = 0;
+    for (int device = 0; device < 2; ++device) {
+        IDirectSound* ds = nullptr;
+        ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+        ds->SetCooperativeLevel(nullptr, DSSCL_EXCLUSIVE);
+        DSBUFFERDESC pd{sizeof pd, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
+        IDirectSoundBuffer* primary = nullptr;
+        ASSERT_EQ(ds->CreateSoundBuffer(&pd, &primary, nullptr), DS_OK);
+        primary->Play(0, 0, DSBPLAY_LOOPING);
+        if (device == 0) {
+            WAVEFORMATEX f = Pcm(22050, 2, 16);
+            DSBUFFERDESC d{sizeof d, 0, 22050 * 4, 0, &f};
+            IDirectSoundBuffer* b = nullptr;
+            ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+            void *p1, *p2;
+            DWORD n1, n2;
+            b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER);
+            for (DWORD i = 0; i < n1 / 2; ++i) static_cast<int16_t*>(p1)[i] = 8000;
+            b->Unlock(p1, n1, p2, n2);
+            loudFrom = ms;
+            b->Play(0, 0, DSBPLAY_LOOPING);
+            frames(5);
+            b->Stop();
+            b->Release();
+        }
+        primary->Stop();
+        frames(50);  // silent, and nothing calls the device
+        primary->Release();
+        ds->Release();
+        frames(25);  // no device
+    }
+    frames(1, 3000);  // the clock stalls
+    frames(10);
+    PlatSoundRecordingStop();
+    ::unsetenv("QUENOR_SOUND_OUT");
+    PlatClockUseReal();
+
+    const std::string w = ReadFile(dir.file("out.wav"));
+    ASSERT_GE(w.size(), 44u);
+    const size_t bytes = w.size() - 44;
+    EXPECT_EQ(bytes, size_t(ms) * 22050 / 1000 * 4) << "of " << ms << " ms, " << bytes / 88.2 << " recorded";
+    auto sample = [&](uint32_t atMs) {
+        const size_t at = 44 + size_t(atMs) * 22050 / 1000 * 4;
+        return at + 1 < w.size() ? int16_t(uint8_t(w[at]) | uint8_t(w[at + 1]) << 8) : int16_t(-1);
+    };
+    EXPECT_EQ(sample(loudFrom / 2), 0);
+    EXPECT_NEAR(sample(loudFrom + 50), 8000, 10) << "the sound where it was played";
+    EXPECT_EQ(sample(loudFrom + 500), 0);
+    EXPECT_EQ(sample(ms - 100), 0);
+}
+
 TEST(DSoundFile, MixedOutputGoesToTheNamedWaveFile) {
     TempDir dir;
     PlatDSoundReset();

@@ -22,6 +22,7 @@
 #include "match/humanctl.h"
 #include "match/lineup.h"
 #include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
@@ -555,6 +556,48 @@ TEST_F(ViewerMouseTest, SpaceSkipsTheGoalReplay) {
     EXPECT_EQ(GoalReplayCount, 0) << "skipped before its end";
     Passes(5);
     EXPECT_EQ(CurScreen, &MatchViewerScreen);
+    MatchStarted.options.replayOnGoal = 0;
+}
+
+// Space pressed on "GOAL", before the replay screen starts, is taken for the
+// replay that follows: it fades back to the match as soon as it starts. A
+// Space in open play before the goal skips nothing.
+TEST_F(ViewerMouseTest, SpaceOnGoalSkipsTheReplayThatFollows) {
+    Start();
+    UntilPlaying();
+    RecStart();
+    MatchStarted.options.replayOnGoal = 1;
+    for (const bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "pressed on the goal" : "pressed before the goal");
+        PlatInputKey(kSpace, true);
+        Pass();
+        PlatInputKey(kSpace, false);
+        Passes(60);
+        // The goal, as the rules raise it: a kick-off to the side that conceded.
+        MatchFlow.MatchStateCur = MATCH_GOAL;
+        MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
+        Award.awardedTeam = 1;
+        Passes(5);
+        ASSERT_EQ(CurScreen, &MatchViewerScreen) << "no replay yet";
+        const size_t traced = PlatDebugCapture().size();
+        if (pressed) {
+            PlatInputKey(kSpace, true);
+            Pass();
+            PlatInputKey(kSpace, false);
+        }
+        ASSERT_TRUE(Until(&GoalReplayScreen, 600));
+        for (int i = 0; i < 25 && CurScreen == &GoalReplayScreen; ++i) Pass();
+        EXPECT_EQ(CurScreen == &MatchViewerScreen, pressed) << "back to the match within a second of its start";
+        EXPECT_EQ(PlatDebugCapture().find("\nPremuto SPACEBAR\n", traced) != std::string::npos, pressed);
+        if (!pressed) {
+            // The replay goes on: Escape takes it back.
+            EXPECT_EQ(CurScreen, &GoalReplayScreen);
+            EscapePass();
+        }
+        ASSERT_TRUE(Until(&MatchViewerScreen, 50));
+        EXPECT_EQ(GoalReplayCount, 0);
+        for (int i = 0; i < 600 && MatchFlow.MatchStateCur != MATCH_NORMAL; ++i) Pass();
+    }
     MatchStarted.options.replayOnGoal = 0;
 }
 

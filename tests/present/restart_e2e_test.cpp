@@ -101,7 +101,8 @@ TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
         SCOPED_TRACE(c.name);
         RaiseStoppage(c);
         int32_t waited = 0, held = 0, turned = 0;
-        bool counted = false, said = false;
+        bool counted = false, said = false, handed = false;
+        std::string early;
         for (int i = 0; i < 1500; ++i) {
             Pass();
             const uint32_t st = MatchFlow.MatchStateCur;
@@ -119,10 +120,14 @@ TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
             const std::string label = PowerBarNoticeSide == SlotTeam(owner >= 0 ? owner : 0) ? PowerBarNotice : "";
             counted |= label.rfind(c.next == MATCH_PENALTY ? "Shoot In " : "Take It In ", 0) == 0;
             said |= label == (c.next == MATCH_PENALTY ? "Time Up - Play On" : "Taken For You");
+            if (taking) handed |= RestartTakenForHuman(owner);
+            if (taking && label == "Taken For You" && !handed && early.empty())
+                early = "said after " + std::to_string(int(float(held) * kFrameMs)) + " ms held";
             if (st == MATCH_NORMAL && waited > 0) break;
         }
         ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << "the restart stood " << waited * kFrameMs << " ms";
         EXPECT_LE(held * kFrameMs, 11000.0f) << "the taker held it";
+        EXPECT_EQ(early, "") << "the hand-over said before it happened";
         // A penalty is the rules' own to end: its taker's time runs on the
         // clock, and his attempt is over when it is out; his seconds are
         // counted, and that they ran out is said.
@@ -156,23 +161,31 @@ TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
     EXPECT_LT(longest * kFrameMs, 10000.0f) << "a human-driven player held the ball";
 }
 
-// A restart the player presses under "TAKE IT IN 1" (9.9 s) is his: the
-// press takes about half a second to become a kick, and the hand-over waits
-// for a kick begun. Pass (D) pressed for two frames, as a tap.
+// A restart the player presses under "TAKE IT IN 1" (9.9 s; a free kick
+// also at 9.5 s) is his: the press takes about half a second to become a
+// kick, and the hand-over waits for a kick begun. Nothing then says it was
+// taken for him: the countdown goes once his ten seconds are over, in the
+// frame they end too. Pass (D) pressed for two frames, as a tap.
 TEST_F(HumanRestartTest, ARestartPressedUnderTheLastSecondIsKickedByThePlayer) {
     constexpr uint8_t kPass = 0x20;
-    const RestartCase kCases[] = {
-        {"kick-off after a goal, the keeper's", MATCH_GOAL, MATCH_KICK_OFF_GOAL, 1, 3},
-        {"goal kick", MATCH_BALL_OUT, MATCH_GOAL_KICK, 0, 3},
-        {"corner", MATCH_BALL_OUT, MATCH_CORNER_KICK, 0, -1},
-        {"throw-in", MATCH_BALL_OUT, MATCH_THROW_IN, 0, -1},
-        {"free kick", MATCH_REFEREE_FOUL, MATCH_FREE_KICK, 0, -1},
+    struct PressCase {
+        RestartCase restart;
+        float pressLeft;  // ms left when pressed
     };
-    for (const RestartCase& c : kCases) {
+    const PressCase kCases[] = {
+        {{"kick-off after a goal, the keeper's", MATCH_GOAL, MATCH_KICK_OFF_GOAL, 1, 3}, 100.0f},
+        {{"goal kick", MATCH_BALL_OUT, MATCH_GOAL_KICK, 0, 3}, 100.0f},
+        {{"corner", MATCH_BALL_OUT, MATCH_CORNER_KICK, 0, -1}, 100.0f},
+        {{"throw-in", MATCH_BALL_OUT, MATCH_THROW_IN, 0, -1}, 100.0f},
+        {{"free kick", MATCH_REFEREE_FOUL, MATCH_FREE_KICK, 0, -1}, 100.0f},
+        {{"free kick at 9.5 s", MATCH_REFEREE_FOUL, MATCH_FREE_KICK, 0, -1}, 500.0f},
+    };
+    for (const PressCase& p : kCases) {
+        const RestartCase& c = p.restart;
         SCOPED_TRACE(c.name);
         RaiseStoppage(c);
         int32_t taker = -1, pressedAt = -1, handed = 0, frame = 0;
-        std::string shown;
+        std::string shown, after;
         for (; frame < 1500; ++frame) {
             float left = 0.0f;
             const int32_t side = RestartHumanWait(&left);
@@ -180,13 +193,16 @@ TEST_F(HumanRestartTest, ARestartPressedUnderTheLastSecondIsKickedByThePlayer) {
             const bool taking = MatchFlow.MatchStateCur == c.next && owner >= 0 && owner < 4 &&
                                 PlayerFrame.ControlMode[owner] == CONTROL_SET_PIECE;
             if (taking) taker = owner;
-            if (pressedAt < 0 && taking && side == 0 && left > 0.0f && left <= 100.0f) {
+            if (pressedAt < 0 && taking && side == 0 && left > 0.0f && left <= p.pressLeft) {
                 pressedAt = frame;
                 shown = PowerBarNoticeSide == 0 ? PowerBarNotice : "";
             }
             PlatInputKey(kPass, pressedAt >= 0 && frame - pressedAt < 2);
             Pass();
             if (taker >= 0) handed |= RestartTakenForHuman(taker) ? 1 : 0;
+            // What his side's bar says from the frame his time is over.
+            if (pressedAt >= 0 && PowerBarNoticeSide == 0 && (frame - pressedAt) * 40 >= p.pressLeft)
+                after += std::string(PowerBarNotice) + "; ";
             if (MatchFlow.MatchStateCur == MATCH_NORMAL && pressedAt >= 0) break;
         }
         PlatInputKey(kPass, false);
@@ -194,6 +210,7 @@ TEST_F(HumanRestartTest, ARestartPressedUnderTheLastSecondIsKickedByThePlayer) {
         EXPECT_EQ(shown, "Take It In 1");
         EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << "the ball was played";
         EXPECT_EQ(handed, 0) << "not handed to the computer: his taker, on his keys, played it";
+        EXPECT_EQ(after, "") << "nothing said once his time is over";
         EXPECT_LE((frame - pressedAt) * 40, 2000) << "kicked soon after the press";
         for (int i = 0; i < 600 && MatchFlow.MatchStateCur != MATCH_NORMAL; ++i) Pass();
         Passes(25);

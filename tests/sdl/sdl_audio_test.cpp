@@ -150,6 +150,30 @@ TEST(SdlAudioProgram, TheRecordingHoldsWhatTheDevicePlayed) {
     EXPECT_EQ(same, played.size()) << "of " << played.size() << " samples played, " << recorded.size() << " recorded";
 }
 
+// The game in a window where no sound device opens, a recording asked for:
+// the game runs silent and the recording is still written, the run's
+// silence at the run's length (frame by frame on the driven clock).
+TEST(SdlAudioProgram, WithoutASoundDeviceTheRecordingIsTheRunsSilence) {
+#if !QUENOR_HAVE_SDL
+    GTEST_SKIP() << "built without SDL";
+#endif
+    TempDir dir;
+    TestRegistry reg(dir);
+    ASSERT_TRUE(WriteDefaultData(dir));
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+    const std::string cmd =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-audio QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " +
+        BinaryDir() + "/quenor --backend sdl --windowed --frames 60 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    EXPECT_NE(ReadFile(dir.file("out.txt")).find("no sound device"), std::string::npos);
+    const std::string wav = ReadFile(dir.file("out.wav"));
+    ASSERT_GT(wav.size(), 44u) << ReadFile(dir.file("out.txt"));
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    const double seconds = double(wav.size() - 44) / (22050 * 4);
+    EXPECT_NEAR(seconds, 60 * 0.016, 2 * 0.016) << "the run's length";
+    EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos) << "silence";
+}
+
 // The queued lead grows when the device runs dry and falls back to 40 ms
 // once the feed keeps up again, rather than staying late for good.
 TEST(SdlAudioLead, GrowsOnARunDryAndFallsBackOnceTheFeedKeepsUp) {

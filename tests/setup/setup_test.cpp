@@ -142,16 +142,21 @@ TEST_F(Setup, TheInstallDialogWhileTheKeyIsMissingTheLauncherOnceItHoldsAValue) 
     EXPECT_TRUE(Started().empty());
 }
 
-TEST_F(Setup, InstallWithACurrentDirectXAsksNothingAndStartsTheInstaller) {
-    EXPECT_EQ(Run("press 5001\n"), 0);
-    EXPECT_EQ(Count("box"), 1);
-    EXPECT_TRUE(Logged("box \"Attention\": File Setup.exe not found try again. -> 1"));
+// The installer cannot be started ("File Setup.exe not found try again."):
+// the launcher stays open with Install and DirectX as before the click, and
+// Install tries again; only Exit ends it.
+TEST_F(Setup, InstallWithACurrentDirectXAsksNothingAndStaysToTryAgainWhenTheInstallerIsMissing) {
+    EXPECT_EQ(Run("press 5001\nanswer ok\ndialog 116\nenabled 5001 1\nenabled 5002 1\n"
+                  "press 5001\nanswer ok\ndialog 116\npress 5006\n"),
+              0);
+    EXPECT_EQ(Count("box \"Attention\": File Setup.exe not found try again. -> 1"), 2);
+    EXPECT_EQ(Count("box"), 2);
     EXPECT_NE(PlatDebugCapture().find("ERROR_FILE_NOT_FOUND"), std::string::npos);
-    EXPECT_EQ(Started(), std::vector<std::string>{"setup.exe"});
+    EXPECT_EQ(Started(), (std::vector<std::string>{"setup.exe", "setup.exe"}));
     EXPECT_EQ(Kolt(), "0");
     EXPECT_FALSE(Called("install"));
 
-    // Install and the DirectX button grey out before the program ends.
+    // In the dialog's own messages: no quit, the buttons live again.
     Clean();
     PlatDialogStartHeadlessForTests();
     std::string error;
@@ -159,11 +164,9 @@ TEST_F(Setup, InstallWithACurrentDirectXAsksNothingAndStartsTheInstaller) {
     HWND dlg = CreateDialog(nullptr, MAKEINTRESOURCE(116), nullptr, SetupInstallDlgProc);
     ASSERT_NE(dlg, nullptr);
     SendMessage(dlg, WM_COMMAND, 5001, 0);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 5001)));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 5002)));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 5003)));
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 5004)));
-    EXPECT_TRUE(PlatQuitPending());
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 5001)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 5002)));
+    EXPECT_FALSE(PlatQuitPending());
 }
 
 TEST_F(Setup, AnOldDirectXIsOfferedAndItsInstallationReported) {

@@ -516,7 +516,16 @@ bool FilmWrite(const char* path, uint32_t width, uint32_t height, uint32_t frame
     return ok;
 }
 
-constexpr SmackFilmCodec kCodec{FilmOpen, FilmClose, FilmToBuffer, FilmDoFrame, FilmToBufferRect, FilmWrite};
+constexpr SmackFilmCodec kCodec{kSmackFilmCodecVersion,
+                                sizeof(SmackFilmCodec),
+                                sizeof(Smack),
+                                sizeof(SmackFilmSound),
+                                FilmOpen,
+                                FilmClose,
+                                FilmToBuffer,
+                                FilmDoFrame,
+                                FilmToBufferRect,
+                                FilmWrite};
 
 #if !QUENOR_FILMS_MODULE
 struct ProvideFilms {
@@ -533,7 +542,16 @@ const SmackFilmHost* gHost = nullptr;
 // The module is built with hidden symbols: these resolve to its own
 // definitions, never to the program's, which it does not see.
 void OutputDebugString(LPCSTR text) { gHost->debugOutput(text); }
-std::string PlatResolvePath(const char* path) { return gHost->resolvePath(path); }
+std::string PlatResolvePath(const char* path) {
+    std::string out(256, '\0');
+    uint32_t n = gHost->resolvePath(path, out.data(), uint32_t(out.size()));
+    if (n >= out.size()) {
+        out.assign(size_t(n) + 1, '\0');
+        n = gHost->resolvePath(path, out.data(), uint32_t(out.size()));
+    }
+    out.resize(std::min<size_t>(n, out.size() - 1));
+    return out;
+}
 IDirectSound* SmackFilmSoundDevice() { return gHost->soundDevice(); }
 uint32_t timeGetTime() { return gHost->time(); }
 
