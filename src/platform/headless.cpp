@@ -6,13 +6,13 @@
 #include "platform/dsound.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
-#include "platform/smack_internal.h"
 #include "platform/win32.h"
 
 namespace {
 HeadlessOptions gOptions;
 int32_t gFrames = 0;
 PlatFrameHookFn gFrameHook = nullptr;
+void (*gFirstFrameCall)() = nullptr;
 
 bool HeadlessParseInt(const char* s, int32_t& out) {
     if (!s || !*s) return false;
@@ -74,13 +74,15 @@ void PlatFrameBoundary() {
     PlatSoundRecordingFrame();
     // The program's first frames are shown: a film codec loaded when first
     // needed starts loading now, so that no click waits for it.
-    if (gFrames == 1) SmackCodecPreload();
+    if (gFrames == 1 && gFirstFrameCall) gFirstFrameCall();
     PlatInputScriptFrame(gFrames);
     if (gFrameHook) gFrameHook(gFrames);
     if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);
 }
 
 void PlatFrameHookSet(PlatFrameHookFn hook) { gFrameHook = hook; }
+
+void PlatFirstFrameCallSet(void (*call)()) { gFirstFrameCall = call; }
 
 int32_t PlatFrameCount() { return gFrames; }
 

@@ -10,6 +10,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/dsound.h"
+#include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/smack_internal.h"
 #include "platform/win32.h"
@@ -64,6 +65,12 @@ void SmackCodecPreload() {
     gCodecPreloader = nullptr;
     if (preload && !gCodec.Open && !gCodecLoaderTried) preload();
 }
+
+namespace {
+// The first frame shown starts the early load, in every program that plays
+// films (this file is linked only by those).
+const bool gPreloadAtFirstFrame = (PlatFirstFrameCallSet(SmackCodecPreload), true);
+}  // namespace
 IDirectSound* SmackFilmSoundDevice() { return gFilmSound; }
 
 bool SmackAvailable() { return HaveCodec(); }

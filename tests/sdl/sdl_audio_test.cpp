@@ -164,7 +164,7 @@ TEST(SdlAudioProgram, WithoutASoundDeviceTheRecordingIsTheRunsSilence) {
     const std::string cmd =
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-audio QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " +
         BinaryDir() + "/quenor --backend sdl --windowed --frames 60 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    ASSERT_EQ(RunBounded(cmd), 0) << ReadFile(dir.file("out.txt"));
     EXPECT_NE(ReadFile(dir.file("out.txt")).find("no sound device"), std::string::npos);
     const std::string wav = ReadFile(dir.file("out.wav"));
     ASSERT_GT(wav.size(), 44u) << ReadFile(dir.file("out.txt"));
