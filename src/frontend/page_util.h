@@ -4,6 +4,7 @@
 // cursor and flip).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frontend/menu_shared.h"
 #include "ui2d/control_rows.h"
@@ -79,6 +80,9 @@ void PageHelp(Page2D& p, int32_t lo, int32_t hi);
 // the flip; PageFinish for a page's own pointer.
 void PagePresent(const MenuPointer& pointer);
 void PageFinish(Page2D& p);
+// Words the player must read, in white lines of what a 640-wide page takes,
+// centred, from `top` down, at most `lines` of them.
+void PageNoticeDraw(const std::string& text, SurfaceInt* target, int32_t top, int32_t lines);
 void PageFreeRows(Page2D& p);
 // Leaving for another screen by a click: LastMenuAction and the pointer kept
 // for the next page, the cursor's patch cleared, the rows freed.

@@ -138,11 +138,11 @@ TEST_F(Editor, TheChooser) {
                   "set 614\npress 701\ndialog 201\nexpect 612 1000\npress 703\n"),
               0);
     EXPECT_TRUE(Logged("beep"));
-    // Table 1000 was created and listed after the last whole number.
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
+    // Table 1000 was created; the index already lists it, once.
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000}) + "\x05");
     // Escape does not end the chooser; Close does, and nothing is created.
-    EXPECT_EQ(Run("menu 210\nclose\ndialog 203\npress 703\n"), 0);
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
+    EXPECT_EQ(Run("menu 210\nset 614 4000\nclose\ndialog 203\npress 703\n"), 0);
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000}) + "\x05");
     // Without an index (a folder that holds no menu table) it says so and why,
     // and how the first table is made.
     EXPECT_EQ(Run("menu 112\nmenu 210\ndialog 203\n"), 0);
@@ -157,8 +157,9 @@ TEST_F(Editor, NewCodeOnATableThatDoesNotExist) {
                   "press 701\nenabled 702 1\nexpect 613 1\npress 702\nexpect 611 2\n"
                   "expect 215 \nenabled 702 0\npress 703\n"),
               0);
-    // The chooser and the creation each list the new table.
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({5000, 5000}));
+    // The chooser lists the new table in the index it makes, and the
+    // creation does not list it again.
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({5000}));
     EXPECT_EQ(ReadFile(File("err", 5000, 0)), Record("uno"));
     EXPECT_EQ(ReadFile(File("err", 5000, 3)), Record("eins"));
     EXPECT_EQ(ReadFile(File("err", 5000, 5)), Record("uno es"));
@@ -721,16 +722,27 @@ TEST_F(Editor, NewCodeIsInAllSixLanguagesOrNone) {
     WriteFile(dir_.file("err1000.cvt"), old);
     std::vector<std::string> before;
     for (int l = 0; l < TABLE_LANGUAGES; ++l) before.push_back(ReadFile(File("err", 1000, l)));
-    EXPECT_EQ(Run(std::string("menu 210\npress 701\nanswer ok\ndialog 201\n") + "set 215 sei\nset 216 six\n" +
-                  "press 701\npress 702\nanswer ok\npress 703\n"),
-              0);
+    // Left as it is (No), the table is not written while it is there.
+    const std::string sixth = std::string("set 215 sei\nset 216 six\n") + "press 701\npress 702\n";
+    EXPECT_EQ(Run("menu 210\npress 701\nanswer no\ndialog 201\n" + sixth + "answer ok\npress 703\n"), 0);
     EXPECT_TRUE(
-        Logged("a change of this table that stopped before its end cannot be finished: a journal of an "
-               "earlier version"));
-    EXPECT_TRUE(Logged("the journal of an earlier change is still there"));
+        Logged("its journal cannot be finished as it is: a journal of an earlier version naming a file "
+               "outside its folder"));
+    EXPECT_TRUE(Logged("Its temporaries do not prove the change (no temporary of the change is there)"));
+    EXPECT_TRUE(
+        Logged("the journal of an earlier change is still there (unfinished); nothing was written. Open the "
+               "table again to finish that change or set it aside"));
     for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)), before[l]) << l;
     EXPECT_EQ(ReadFile(dir_.file("home/thesis.txt")), "my thesis");
     EXPECT_EQ(ReadFile(dir_.file("err1000.cvt")), old);
+    // Set aside (Yes), it is moved whole beside the table, and the code is
+    // written.
+    EXPECT_EQ(Run("menu 210\npress 701\nanswer yes\nanswer ok\ndialog 201\n" + sixth + "press 703\n"), 0);
+    EXPECT_TRUE(Logged("set aside in " + dir_.file("err1000.cvt.aside")));
+    EXPECT_EQ(ReadFile(dir_.file("err1000.cvt.aside/err1000.cvt")), old);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("err1000.cvt")));
+    EXPECT_EQ(ReadFile(File("err", 1000, 1)).substr(5 * TABLE_RECORD), Record("six"));
+    EXPECT_EQ(ReadFile(dir_.file("home/thesis.txt")), "my thesis");
 }
 
 // New Code whose index refuses the table takes back only what it made: a
