@@ -1096,10 +1096,10 @@ std::vector<std::string> PlatJournalTemps(const std::string& journal, const Plat
     if (!d) return temps;
     while (dirent* e = ::readdir(d)) {
         for (const std::string& n : names) {
-            // A living writer's temporary is its own, not the stopped
-            // change's.
+            // Another living writer's temporary is its own, not the stopped
+            // change's; this process writes none while it meets a journal.
             const long pid = PlatTempOwner(e->d_name, n);
-            if (pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            if (pid > 0 && (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))) {
                 temps.push_back(e->d_name);
                 break;
             }

@@ -245,14 +245,14 @@ int PlatJournalLockWait();
 void PlatJournalLockWaitSet(int ms);
 // Sets aside a journal that is not finished: it and every temporary of the
 // owner's files (and of the names in the folder their links lead to) that
-// no living process writes are moved, never deleted, into a new folder
+// no other living process writes are moved, never deleted, into a new folder
 // beside the journal ("men1000.cvt.aside", "….aside2", …), so the files
 // stay as they are and the stopped change can still be looked at. The new
 // folder's host path, or "" with why in *why when nothing could be moved.
 std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwner& owner, std::string* why);
 // The temporaries in a journal's folder of the owner's files (and of the
-// names their links lead to), of the exact form, that no living process
-// writes: what a stopped change left; plain names, sorted.
+// names their links lead to), of the exact form, that no other living
+// process writes: what a stopped change left; plain names, sorted.
 std::vector<std::string> PlatJournalTemps(const std::string& journal, const PlatJournalOwner& owner);
 // The plain names in a journal's folder that the owner's files stand for:
 // each target, and the name in the same folder a link at it leads to.

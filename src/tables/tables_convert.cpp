@@ -334,7 +334,7 @@ std::string InFolderOf(const std::string& folder, const std::string& name) {
 // A stopped change whose journal cannot be read as it is, proved by its
 // temporaries alone: for each language file (through its link in the
 // folder, as the writer follows it) at most one temporary a process that
-// is gone left, at least one in all, and the files as they stand once the
+// is gone (or this one) left, at least one in all, and the files as they stand once the
 // temporaries replace theirs whole records of one size, alike in every
 // language. The renames (temporary, target) in renames; "" when proved,
 // else why not.
@@ -355,7 +355,7 @@ std::string ProveByTemps(const std::string& journal, std::vector<std::pair<std::
         while (dirent* e = ::readdir(d))
             for (int l = 0; l < TABLE_LANGUAGES; ++l) {
                 const long pid = PlatTempOwner(e->d_name, names[size_t(l)]);
-                if (pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+                if (pid > 0 && (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))) {
                     bool again = false;
                     for (const std::string& f : found[l]) again = again || f == e->d_name;
                     if (!again) found[l].push_back(e->d_name);
