@@ -142,9 +142,11 @@ void SuperStarFrame() {
             // The page's own background carries the words, so every
             // redraw of the sheet keeps them.
             if (!gNotice.empty()) {
-                PageNoticeDraw(gNotice, &gPage.background, 56, 3);
+                // Between the buttons' column and the page's edge, under
+                // the title.
+                PageNoticeDraw(gNotice, &gPage.background, 62, 4, 385, 490, 80);
                 SurfaceInt render = PageRender();
-                PageNoticeDraw(gNotice, &render, 56, 3);
+                PageNoticeDraw(gNotice, &render, 62, 4, 385, 490, 80);
             }
             StarShow(true);
             gFirstFrame = 0;

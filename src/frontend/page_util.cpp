@@ -165,8 +165,8 @@ void PageBack(Page2D& p, int32_t code) {
     ScreenPop(nullptr);
 }
 
-void PageNoticeDraw(const std::string& said, SurfaceInt* target, int32_t top, int32_t lines) {
-    constexpr size_t kLine = 70;
+void PageNoticeDraw(const std::string& said, SurfaceInt* target, int32_t top, int32_t lines, int32_t centre,
+                    int32_t width, size_t kLine) {
     constexpr BlendTint kWhite{255, 255, 255, 85};
     std::string text = said;
     // The pages' font has no semicolon.
@@ -178,7 +178,7 @@ void PageNoticeDraw(const std::string& said, SurfaceInt* target, int32_t top, in
         const std::string part = text.substr(0, cut);
         text.erase(0, cut);
         while (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        ScreenRect r{320, top + 15 * line, 636, 15, 0, 0, 0, 0};
+        ScreenRect r{centre, top + 15 * line, width, 15, 0, 0, 0, 0};
         RectCentreClamp(&r);
         WriteString2(part.c_str(), &FontSet5, target, r, &kWhite);
     }

@@ -214,7 +214,8 @@ bool CompetitionRewardWrite(std::string* why) {
     if (struct stat st; ::lstat(kRewardJournal, &st) == 0)
         return notWritten(std::string(kRewardJournal) + ": an earlier reward's journal is there (" +
                           (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
-                          "); the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat");
+                          "); the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat. "
+                          "The game's next start sets that journal aside");
     // Both or neither: both files are written and reach the disk before
     // either replaces its old one, so a file that cannot be made (a folder
     // that takes no new file, a link into a missing folder, a full disk)
