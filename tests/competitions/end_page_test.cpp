@@ -9,6 +9,7 @@
 #include "competitions/league.h"
 #include "competitions/page_fixture.h"
 #include "competitions/worldcup.h"
+#include "frontend/SuperStar.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/save_util.h"
 #include "rules/driver.h"
@@ -319,6 +320,9 @@ TEST_F(EndPageTest, ARewardNotWrittenIsSaidOnTheBonusPage) {
             EXPECT_NE(CompetitionReward.notSaved.find("reward.jnl: an earlier reward's journal is there"),
                       std::string::npos);
         ::rmdir("reward.jnl");
+        // Left as the player leaves it, its film closed.
+        SuperStarAct(1006);
+        Settle();
     }
     EXPECT_GT(white[1], white[0] + 200) << white[0] << " " << white[1];
 }
