@@ -1047,8 +1047,10 @@ PlatJournalLock::PlatJournalLock(const std::string& journal) {
         if (waited >= gLockWaitMs) {
             ::close(fd);
             key_.clear();
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", waited / 1000.0);
             error_ = folder + ": another program (a table editor, the game or comprun) is changing files there; " +
-                     "waited " + std::to_string(waited / 1000.0).substr(0, 3) + " s for it";
+                     "waited " + seconds + " s for it";
             return;
         }
         ::usleep(20000);

@@ -943,7 +943,7 @@ TEST_F(Editor, DeleteTableTakesWhatAStoppedChangeLeft) {
 
 // A language file that is a link to another name in its folder: a New Code
 // stopped between its renames names the link's target in its journal, and
-// the next opening finishes it.
+// the next opening finishes it. An opening also clears strays.
 TEST_F(Editor, AStoppedChangeThroughALinkIsFinished) {
     MakeTable("err", 1000, 4);
     WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
@@ -960,6 +960,19 @@ TEST_F(Editor, AStoppedChangeThroughALinkIsFinished) {
     EXPECT_EQ(ReadFile(dir_.file("eng.txt")).substr(4 * TABLE_RECORD), Record("one"));
     EXPECT_EQ(std::filesystem::read_symlink(File("err", 1000, 1)).string(), "eng.txt");
     EXPECT_FALSE(std::filesystem::exists(dir_.file("err1000.cvt")));
+    // A killed writer's temporary that no journal lists goes at the next
+    // opening, though nothing is written; a user's file named like one stays.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stray = dir_.file("eng.txt.tmp" + std::to_string(gone) + ".1");
+    WriteFile(stray, "stray");
+    WriteFile(dir_.file("err1000.ita.tmp20240101"), "mine");
+    const auto before = ReadFile(File("err", 1000, 0));
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\npress 703\n"), 0);
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_EQ(ReadFile(dir_.file("err1000.ita.tmp20240101")), "mine");
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)), before);
 }
 
 // Two editors of one table: while another program holds the table's lock,
