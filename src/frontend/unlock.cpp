@@ -266,6 +266,12 @@ std::string RewardFinish(bool* blocked) {
         std::fprintf(stderr, "%s: a reward's writing stopped half-way; %s\n", kRewardJournal, r.text.c_str());
         return {};
     }
+    if (r.retry) {
+        // Sound but not renamed yet (a rename failed): the next start tries
+        // again.
+        if (blocked) *blocked = true;
+        return std::string(kRewardJournal) + ": a reward's writing stopped half-way and is not finished yet: " + r.text;
+    }
     // What cannot be finished is moved out of the way, never deleted: the
     // files stay as they are, the next reward can be written, and the
     // stopped one can still be looked at where it went.

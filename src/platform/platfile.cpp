@@ -981,6 +981,7 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
             // tries again.
             r.text = (done.empty() ? std::string() : "finished: " + done + "; ") + e->target + ": " +
                      PlatErrorText(errno ? errno : EIO) + "; the journal is kept for the next meeting";
+            r.retry = true;
             return r;
         }
         done += (done.empty() ? "" : ", ") + e->target;

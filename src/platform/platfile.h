@@ -190,6 +190,9 @@ struct PlatJournalReport {
     State state = None;  // no journal; the change made whole; left as it is; moved aside
     std::string kind;    // the kind the journal names, when it could be read
     std::string text;    // what was done ("finished: a, b"), or what was left and why
+    // Kept only because a rename failed: the journal proved itself, and the
+    // next meeting tries again (nothing to set aside).
+    bool retry = false;
 };
 // Finishes the change a journal left by PlatCommitTogether describes. The
 // journal is input like any file: it is read whole and checked before

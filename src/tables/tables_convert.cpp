@@ -542,6 +542,17 @@ PlatJournalReport TablesConvertFinish(const std::string& file, HWND owner) {
                    MB_OK | MB_ICONINFORMATION);
         return r;
     }
+    // A sound journal whose rename failed is tried again at the next
+    // meeting; only one that cannot be finished as it is has a way out.
+    if (r.retry) {
+        auto& told = ToldKept();
+        for (const std::string& t : told)
+            if (t == journal) return r;
+        told.push_back(journal);
+        Tell(owner, journal + ": " + what + " had stopped before its end and is not finished yet: " + r.text + ".",
+             MB_ICONSTOP);
+        return r;
+    }
     return OfferWayOut(journal, r, owner);
 }
 
