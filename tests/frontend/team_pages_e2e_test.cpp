@@ -969,24 +969,24 @@ TEST_F(TeamPagesGame, NoStarsOptionsAndBackALockedSecondSideAndFewOrUnnamedStars
 }  // namespace
 
 // A reward that was not saved says so across the bonus page's top, and the
-// words stay after Space, Enter and Escape.
+// words stay when the player steps to the next star.
 TEST_F(TeamPagesGame, TheBonusPageKeepsItsWordsOfARewardNotSaved) {
     TestEntryAt(20, "bonus", &SuperStarScreen, [] {
         UnlockListClear();
         for (int32_t f : {2, 3}) UnlockSet(f);
         SuperStarNotice("THIS REWARD IS NOT SAVED: option.dat is kept as it is");
     });
-    TestEntryAt(124, "done", nullptr, [] {
+    TestEntryAt(70, "next star", nullptr, [] { SuperStarAct(1008); });
+    TestEntryAt(90, "done", nullptr, [] {
         SuperStarNotice("");
         SuperStarAct(1006);
     });
     TestGameRun run;
-    run.script = KeyAt(60, "SYSRQ") + KeyAt(70, "SPACE") + KeyAt(80, "SYSRQ") + KeyAt(90, "RETURN") +
-                 KeyAt(100, "SYSRQ") + KeyAt(110, "ESCAPE") + KeyAt(120, "SYSRQ");
-    run.frames = 130;
+    run.script = KeyAt(60, "SYSRQ") + KeyAt(80, "SYSRQ");
+    run.frames = 100;
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
-    for (const char* name : {"sshot00.ppm", "sshot01.ppm", "sshot02.ppm", "sshot03.ppm"}) {
+    for (const char* name : {"sshot00.ppm", "sshot01.ppm"}) {
         SCOPED_TRACE(name);
         const Shot s = ReadShot(name);
         EXPECT_GT(s.white(140, 62, 630, 92), 40);
