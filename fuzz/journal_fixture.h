@@ -40,11 +40,13 @@ inline void JournalPut(const std::string& path, const std::string& bytes) {
 }
 
 // Writes the scratch folder's files; missing: bit l set leaves out the
-// temporary of language l (bits 6 and 7 the reward's).
-inline void JournalScratch(const std::string& dir, unsigned missing) {
+// temporary of language l (bits 6 and 7 the reward's); mixed: the Italian
+// file already holds 250-byte records, as a conversion stopped half-way
+// without its journal leaves the table.
+inline void JournalScratch(const std::string& dir, unsigned missing, bool mixed = false) {
     for (int l = 0; l < 6; ++l) {
         const std::string name = std::string("men1000.") + kJournalLanguages[l];
-        JournalPut(dir + "/" + name, JournalTable(l, 50));
+        JournalPut(dir + "/" + name, JournalTable(l, mixed && l == 0 ? 250 : 50));
         if (!(missing & (1u << l))) JournalPut(dir + "/" + JournalTemp(name), JournalTable(l, 250));
     }
     JournalPut(dir + "/option.dat", JournalOptions(false));
@@ -55,18 +57,28 @@ inline void JournalScratch(const std::string& dir, unsigned missing) {
     JournalPut(dir + "/men1000.eng.tmp20240101", "the user's copy");
 }
 
-// A sound journal of the kind over the targets, as the writer seals it.
-inline std::string JournalSealed(const std::string& kind,
-                                 const std::vector<std::pair<std::string, std::string>>& files) {
-    auto sum = [](const std::string& s) {
-        uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-        return std::string(hex);
-    };
+inline std::string JournalSum(const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(hex);
+}
+
+// A journal's text before its last line, as the writer makes it.
+inline std::string JournalBody(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& files) {
     std::string text = "quenor journal 2\nkind " + kind + "\nentries " + std::to_string(files.size()) + "\n";
     for (const auto& [target, bytes] : files)
-        text += JournalTemp(target) + "/" + target + "/" + std::to_string(bytes.size()) + "/" + sum(bytes) + "\n";
-    return text + "sum " + sum(text) + "\n";
+        text +=
+            JournalTemp(target) + "/" + target + "/" + std::to_string(bytes.size()) + "/" + JournalSum(bytes) + "\n";
+    return text;
+}
+
+// A body sealed as the writer seals it: the sum of every byte before it.
+inline std::string JournalSeal(const std::string& body) { return body + "sum " + JournalSum(body) + "\n"; }
+
+// A sound journal of the kind over the targets.
+inline std::string JournalSealed(const std::string& kind,
+                                 const std::vector<std::pair<std::string, std::string>>& files) {
+    return JournalSeal(JournalBody(kind, files));
 }

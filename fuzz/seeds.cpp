@@ -189,15 +189,29 @@ int main(int argc, char** argv) {
         Seed("filmmodule", "long", elf);
         Seed("filmmodule", "self", Read("/proc/self/exe").substr(0, 4096));
     }
-    Seed("journal", "convert", std::string(1, '\0') + convert);
-    Seed("journal", "convert_half", std::string(1, char(0x3 << 1)) + convert);
-    Seed("journal", "codes", std::string(1, '\0') + JournalSealed("codes men1000", {six[2]}));
-    Seed("journal", "reward",
-         std::string(1, '\1') + JournalSealed("reward", {{"option.dat", JournalOptions(true)},
-                                                         {"PlayerUse.dat", JournalPlayerUse(true)}}));
-    Seed("journal", "old",
-         std::string(1, '\1') + "quenor renames 1\n/tmp/outside/thesis.txt" + std::string(1, '\0') + "/tmp/outside/x" +
-             std::string(1, '\0'));
+    // The journal target's input: two bytes of choices, then the journal.
+    auto journalSeed = [](const char* name, unsigned choice, unsigned flags, const std::string& text) {
+        Seed("journal", name, std::string(1, char(choice)) + std::string(1, char(flags)) + text);
+    };
+    journalSeed("convert", 0, 0, convert);
+    journalSeed("convert_half", 0x3 << 1, 0, convert);
+    journalSeed("codes", 0, 0, JournalSealed("codes men1000", {six[2]}));
+    journalSeed(
+        "reward", 1, 0,
+        JournalSealed("reward", {{"option.dat", JournalOptions(true)}, {"PlayerUse.dat", JournalPlayerUse(true)}}));
+    journalSeed(
+        "old", 1, 0,
+        "quenor renames 1\n/tmp/outside/thesis.txt" + std::string(1, '\0') + "/tmp/outside/x" + std::string(1, '\0'));
+    // Sealed here: a change inside an entry reaches the checks past the sum.
+    journalSeed("convert_body", 0, 1, JournalBody("convert men1000", six));
+    // A table already in two sizes: its Italian at 250 bytes, the rest at 50.
+    journalSeed(
+        "convert_mixed", 1 << 1, 3,
+        JournalBody("convert men1000", std::vector<std::pair<std::string, std::string>>(six.begin() + 1, six.end())));
+    journalSeed("old_plain", 1, 0,
+                "quenor renames 1\n" + JournalTemp("option.dat") + std::string(1, '\0') + "option.dat" +
+                    std::string(1, '\0') + JournalTemp("PlayerUse.dat") + std::string(1, '\0') + "PlayerUse.dat" +
+                    std::string(1, '\0'));
 
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());

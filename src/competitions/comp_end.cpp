@@ -2,6 +2,7 @@
 #include "competitions/comp_end.h"
 
 #include <iterator>
+#include <string>
 
 #include "competitions/comp_records.h"
 #include "competitions/competitions_internal.h"
@@ -9,6 +10,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/SuperStar.h"
 #include "frontend/options.h"
 #include "frontend/shared_pages.h"
 #include "frontend/unlock.h"
@@ -90,8 +92,12 @@ void CompetitionEndFrame(const EndMember& m) {
         if (qualifies) {
             UnlockListClear();
             for (int32_t k = 0; k < m.flagCount[level]; ++k) UnlockSet(m.flags[level][k]);
-            CompetitionReward = {m.flags[level], m.flagCount[level]};
-            CompetitionRewardWrite();
+            CompetitionReward = {m.flags[level], m.flagCount[level], {}};
+            // The stars are shown either way; a reward that could not be
+            // saved says so on the page itself, with why.
+            std::string why;
+            if (!CompetitionRewardWrite(&why)) CompetitionReward.notSaved = why.empty() ? "not written" : why;
+            SuperStarNotice(CompetitionReward.notSaved.empty() ? std::string() : "THIS REWARD IS NOT SAVED: " + why);
             ScreenPush(&SuperStarScreen);
         } else {
             CompReturnToMainMenu();

@@ -4,6 +4,7 @@
 // Three members over one body: league, cup tour, world cup.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/screen.h"
 
@@ -17,9 +18,12 @@ void CompReturnToMainMenu();
 
 // The unlock flags the latest reward set, in the order it set them (none
 // since the reset: count 0). A reward adds them to the player's own.
+// notSaved says why they did not reach option.dat and PlayerUse.dat ("" when
+// they did).
 struct CompetitionRewardRecord {
-    const int32_t* flags;
-    int32_t count;
+    const int32_t* flags = nullptr;
+    int32_t count = 0;
+    std::string notSaved;
 };
 extern CompetitionRewardRecord CompetitionReward;
 

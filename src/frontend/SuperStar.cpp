@@ -52,6 +52,8 @@ constexpr int32_t kVideoRow = 10;
 constexpr int32_t kStarsVideo = 15;
 
 Page2D gPage;
+// Why the reward shown was not saved ("" when it was).
+std::string gNotice;
 int32_t gList[NUM_STAR_FLAGS];
 int32_t gCount = 0;
 int32_t gFirstFrame = 0;
@@ -137,6 +139,15 @@ void SuperStarFrame() {
         code = PageInput(gPage);
         if (gFirstFrame) {
             LoadBitmap2D("back30.ppm", &gPage.background, -1);
+            // The page's own background carries the words, so every
+            // redraw of the sheet keeps them.
+            if (!gNotice.empty()) {
+                // Between the buttons' column and the page's edge, under
+                // the title.
+                PageNoticeDraw(gNotice, &gPage.background, 62, 4, 385, 490, 80);
+                SurfaceInt render = PageRender();
+                PageNoticeDraw(gNotice, &render, 62, 4, 385, 490, 80);
+            }
             StarShow(true);
             gFirstFrame = 0;
         }
@@ -211,5 +222,7 @@ void SuperStarAct(int32_t code) {
     default: return;
     }
 }
+
+void SuperStarNotice(const std::string& text) { gNotice = text; }
 
 ScreenRecord SuperStarScreen = {-1, SuperStarFrame, SuperStarLoad, nullptr, SuperStarResume, nullptr};

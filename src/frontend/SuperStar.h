@@ -1,6 +1,7 @@
 // The bonus page that presents the stars a reward unlocked.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/screen.h"
 #include "frontend/unlock.h"
@@ -26,3 +27,6 @@ void StarSheetDraw(int32_t flag, bool redraw);
 void StarSkillsDraw(int32_t flag, bool redraw);
 // Acts on a clicked code as the frame does.
 void SuperStarAct(int32_t code);
+// Words the bonus page shows over its stars: why the reward they are was
+// not saved ("" for none). Set before the page opens.
+void SuperStarNotice(const std::string& text);

@@ -1,5 +1,6 @@
 #include "frontend/page_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
+#include "ui2d/menu_util.h"
 #include "ui2d/trasparency.h"
 
 int32_t PageSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
@@ -161,4 +163,24 @@ void PageQuit(Page2D& p, int32_t code, ScreenRecord* self) {
 void PageBack(Page2D& p, int32_t code) {
     PageLeaveByClick(p, code);
     ScreenPop(nullptr);
+}
+
+void PageNoticeDraw(const std::string& said, SurfaceInt* target, int32_t top, int32_t lines, int32_t centre,
+                    int32_t width, size_t kLine) {
+    constexpr BlendTint kWhite{255, 255, 255, 85};
+    std::string text = said;
+    // The pages' font has no semicolon.
+    for (char& c : text)
+        if (c == ';') c = '.';
+    for (int32_t line = 0; line < lines && !text.empty(); ++line) {
+        size_t cut = text.size() <= kLine ? text.size() : text.find_last_of(' ', kLine);
+        if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), kLine);
+        const std::string part = text.substr(0, cut);
+        text.erase(0, cut);
+        while (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        ScreenRect r{centre, top + 15 * line, width, 15, 0, 0, 0, 0};
+        RectCentreClamp(&r);
+        WriteString2(part.c_str(), &FontSet5, target, r, &kWhite);
+    }
+    FillTextSurfaces(&FontSet5, TEXT_REST_COLOUR);
 }

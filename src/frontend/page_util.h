@@ -3,7 +3,9 @@
 // every page frame runs (pointer, hit test, hover, press machine, help line,
 // cursor and flip).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "frontend/menu_shared.h"
 #include "ui2d/control_rows.h"
@@ -79,6 +81,11 @@ void PageHelp(Page2D& p, int32_t lo, int32_t hi);
 // the flip; PageFinish for a page's own pointer.
 void PagePresent(const MenuPointer& pointer);
 void PageFinish(Page2D& p);
+// Words the player must read, in white lines of at most `chars` characters
+// (the font takes at most 6 pixels each), centred on `centre` in `width`
+// pixels, from `top` down, at most `lines` of them.
+void PageNoticeDraw(const std::string& text, SurfaceInt* target, int32_t top, int32_t lines, int32_t centre = 320,
+                    int32_t width = 636, size_t chars = 70);
 void PageFreeRows(Page2D& p);
 // Leaving for another screen by a click: LastMenuAction and the pointer kept
 // for the next page, the cursor's patch cleared, the rows freed.

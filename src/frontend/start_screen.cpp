@@ -14,6 +14,7 @@
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/options.h"
+#include "frontend/page_util.h"
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
 #include "input/Totinput.h"
@@ -63,24 +64,7 @@ std::string RewardKept;
 // they are (standard error has them too).
 void RewardKeptDraw() {
     if (RewardKept.empty()) return;
-    constexpr size_t kLine = 70;
-    constexpr int32_t kLines = 5;
-    constexpr BlendTint kWhite{255, 255, 255, 85};
-    std::string text = RewardKept;
-    // The page's font has no semicolon.
-    for (char& c : text)
-        if (c == ';') c = '.';
-    for (int32_t line = 0; line < kLines && !text.empty(); ++line) {
-        size_t cut = text.size() <= kLine ? text.size() : text.find_last_of(' ', kLine);
-        if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), kLine);
-        const std::string part = text.substr(0, cut);
-        text.erase(0, cut);
-        while (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        ScreenRect r{320, 406 + 15 * line, 636, 15, 0, 0, 0, 0};
-        RectCentreClamp(&r);
-        WriteString2(part.c_str(), &FontSet5, &Logo, r, &kWhite);
-    }
-    FillTextSurfaces(&FontSet5, TEXT_REST_COLOUR);
+    PageNoticeDraw(RewardKept, &Logo, 406, 5);
 }
 
 void StartScreenResume() {

@@ -81,7 +81,12 @@ bool ReadEntries(int32_t* out) {
 }
 
 struct UnlockInit {
-    UnlockInit() { UnlockReset(); }
+    UnlockInit() {
+        UnlockReset();
+        // Anything at the reward's journal's name spares the temporaries
+        // beside it.
+        PlatJournalNameAdd([](const std::string& name) { return name == kRewardJournal; });
+    }
 } gUnlockInit;
 }  // namespace
 
@@ -186,16 +191,31 @@ void UnlockCodePlayerUseWrite() {
     PlayerUseWrite();
 }
 
-void CompetitionRewardWrite() {
+bool CompetitionRewardWrite(std::string* why) {
+    // Said on standard error, and handed to the caller to say where the
+    // player sees it.
+    auto notWritten = [why](const std::string& reason) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        if (why) *why = reason;
+        return false;
+    };
     int32_t stored[NUM_PLAYER_USE];
     bool read = false;
-    if (const char* kept = KeptFiles(stored, &read)) {
-        std::fprintf(stderr,
-                     "%s: the reward's unlocks and stars are written to neither option.dat nor "
-                     "PlayerUse.dat\n",
-                     kept);
-        return;
-    }
+    if (const char* kept = KeptFiles(stored, &read))
+        return notWritten(std::string(kept) +
+                          ": the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat");
+    // The journal is looked for before either writer is made (a writer
+    // removes temporaries it takes for stale), and one program at a time
+    // writes a reward in this folder, from that look to the journal's end.
+    PlatJournalLock lock(kRewardJournal);
+    if (!lock.held())
+        return notWritten(lock.error() +
+                          "; the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat");
+    if (struct stat st; ::lstat(kRewardJournal, &st) == 0)
+        return notWritten(std::string(kRewardJournal) + ": an earlier reward's journal is there (" +
+                          (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
+                          "); the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat. "
+                          "The game's next start sets that journal aside");
     // Both or neither: both files are written and reach the disk before
     // either replaces its old one, so a file that cannot be made (a folder
     // that takes no new file, a link into a missing folder, a full disk)
@@ -208,40 +228,67 @@ void CompetitionRewardWrite() {
     if (use.file()) std::fwrite(text.data(), 1, text.size(), use.file());
     const bool optionsReady = options.Ready();
     PlatAtomicFile* failed = !optionsReady ? &options : !use.Ready() ? &use : nullptr;
-    if (failed) {
-        std::fprintf(stderr,
-                     "%s: cannot be written: %s; the reward's unlocks and stars are written to neither option.dat "
-                     "nor PlayerUse.dat\n",
-                     failed == &options ? "option.dat" : kPlayerUseFile, PlatErrorText(failed->error()).c_str());
-        return;
-    }
+    if (failed)
+        return notWritten(std::string(failed == &options ? "option.dat" : kPlayerUseFile) +
+                          ": cannot be written: " + PlatErrorText(failed->error()) +
+                          "; the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat");
     // Both reached the disk: the two renames are one change through a
     // journal, which the next start finishes when this run stops between
-    // them.
-    // "At the next start" only when this write's own journal is on disk: a
-    // journal already there (a kept one, or a folder or pipe of its name)
-    // refuses the change before anything is renamed.
-    struct stat before;
-    const bool journalThere = ::lstat(kRewardJournal, &before) == 0;
+    // them. Nothing stood at the journal's name above, so one there now is
+    // this write's own.
     std::string failure;
     if (!PlatCommitTogether({&options, &use}, kRewardJournal, "reward", failure))
-        std::fprintf(stderr, "%s; the reward's unlocks and stars are written %s\n", failure.c_str(),
-                     !journalThere && PlatJournalOnDisk(kRewardJournal) ? "at the next start"
-                                                                        : "to neither option.dat nor PlayerUse.dat");
+        return notWritten(
+            failure + "; the reward's unlocks and stars are written " +
+            (PlatJournalOnDisk(kRewardJournal) ? "at the next start" : "to neither option.dat nor PlayerUse.dat"));
+    return true;
 }
 
-std::string RewardFinish() {
+std::string RewardFinish(bool* blocked) {
+    if (blocked) *blocked = false;
     const PlatJournalOwner owner{{"reward"}, {"option.dat", kPlayerUseFile}};
+    struct stat st;
+    if (::lstat(kRewardJournal, &st) != 0) {
+        // Leftovers of runs killed before their journal: nothing lists them,
+        // and they go now rather than at the files' next write.
+        for (const char* file : {"option.dat", kPlayerUseFile, kRewardJournal})
+            PlatRemoveStaleTemps(PlatResolvePath(file));
+        return {};
+    }
+    PlatJournalLock lock(kRewardJournal);
+    if (!lock.held()) {
+        if (blocked) *blocked = true;
+        return std::string(kRewardJournal) + ": " + lock.error() + "; a reward's writing is not finished now";
+    }
     const PlatJournalReport r = PlatJournalFinish(kRewardJournal, owner);
     if (r.state == PlatJournalReport::None) return {};
     if (r.state == PlatJournalReport::Finished) {
         std::fprintf(stderr, "%s: a reward's writing stopped half-way; %s\n", kRewardJournal, r.text.c_str());
         return {};
     }
-    const std::string said =
-        std::string(kRewardJournal) + ": a reward's writing that stopped half-way cannot be finished: " + r.text +
-        "; option.dat and PlayerUse.dat stay as they are, and no reward is written while it is there";
-    return said;
+    if (r.retry) {
+        // Sound but not renamed yet (a rename failed): the next start tries
+        // again.
+        if (blocked) *blocked = true;
+        return std::string(kRewardJournal) + ": a reward's writing stopped half-way and is not finished yet: " + r.text;
+    }
+    // What cannot be finished is moved out of the way, never deleted: the
+    // files stay as they are, the next reward can be written, and the
+    // stopped one can still be looked at where it went.
+    std::string why;
+    const std::string place = PlatJournalSetAside(kRewardJournal, owner, &why);
+    if (place.empty()) {
+        if (blocked) *blocked = true;
+        return std::string(kRewardJournal) +
+               ": a reward's writing that stopped half-way cannot be finished: " + r.text + "; nor set aside: " + why +
+               "; option.dat and PlayerUse.dat stay as they are, and no reward is written while it is there. Move "
+               "it out of the game's folder";
+    }
+    // The place first: the start page's foot shows only a few lines.
+    return "A reward's writing stopped half-way and cannot be finished: its journal and temporaries are set aside "
+           "in the folder " +
+           place + " of the game's folder; option.dat and PlayerUse.dat stay as they are. Why: " + r.text +
+           (why.empty() ? "" : " (" + why + ")");
 }
 
 void PlayerUseRead() { ReadEntries(PlayerUse); }

@@ -50,13 +50,19 @@ void UnlockCodePlayerUseWrite();
 // A run stopped between the two renames (killed) leaves their journal
 // ("reward.jnl"): the next start finishes it before either file is read, so
 // both files hold the reward.
-void CompetitionRewardWrite();
+// Answers whether both files were written; when not, why (also said on
+// standard error) in *why, for the caller to show.
+bool CompetitionRewardWrite(std::string* why = nullptr);
 // Finishes a reward's renames that a stopped run left, said on standard
 // error. A journal that cannot be finished (damaged, of another change,
-// naming files it does not own, a temporary that is a link) is kept with
-// both files as they are: what was left and why is returned for the caller
-// to say, else "".
-std::string RewardFinish();
+// naming files it does not own, a temporary that is a link) leaves both
+// files as they are and is set aside: moved with its temporaries into a
+// folder beside it, so rewards are written again. Returned for the caller
+// to say: what was done and where, else "". *blocked says when a journal
+// stays (it could not be moved, or another program holds the reward's
+// lock) and no reward can be written. Temporaries no journal lists, of
+// runs killed before theirs, are removed.
+std::string RewardFinish(bool* blocked = nullptr);
 // Reads "PlayerUse.dat"; missing entries, ones that are not numbers and ones
 // outside -1..217 read -1.
 void PlayerUseRead();

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -351,6 +353,17 @@ std::vector<std::string> JournalNames(const std::string& folder) {
     return names;
 }
 
+std::vector<PlatJournalNameFn>& JournalNameFns() {
+    static std::vector<PlatJournalNameFn> fns;
+    return fns;
+}
+
+bool JournalNamed(const std::string& name) {
+    for (PlatJournalNameFn fn : JournalNameFns())
+        if (fn(name)) return true;
+    return false;
+}
+
 // A temporary left beside the target by a process that is gone (killed
 // before its rename) is never renamed by anyone: it goes now. Only names of
 // the exact form this program writes, regular files, and none that a
@@ -362,13 +375,17 @@ void RemoveStaleTemps(const std::string& target) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
     std::vector<std::string> gone;
+    bool journal = false;
     while (dirent* e = ::readdir(d)) {
+        // Anything at a journal's name (readable or not, a file or not) may
+        // still own any temporary in the folder: none goes while it stands.
+        journal = journal || JournalNamed(e->d_name);
         const long pid = PlatTempOwner(e->d_name, base);
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) gone.push_back(e->d_name);
     }
     ::closedir(d);
-    if (gone.empty()) return;
+    if (gone.empty() || journal) return;
     const std::vector<std::string> listed = JournalNames(folder);
     for (const std::string& name : gone) {
         bool owned = false;
@@ -443,6 +460,18 @@ bool StickyRefuses(const std::string& target, const struct stat& old) {
 }
 
 }  // namespace
+
+void PlatJournalNameAdd(PlatJournalNameFn fn) {
+    for (PlatJournalNameFn f : JournalNameFns())
+        if (f == fn) return;
+    JournalNameFns().push_back(fn);
+}
+
+void PlatRemoveStaleTemps(const std::string& path) {
+    std::string target;
+    if (PlatLinkTarget(path, target) == 0) RemoveStaleTemps(target);
+    if (target != path) RemoveStaleTemps(path);
+}
 
 std::string PlatAtomicNextTemp(const std::string& target) {
     std::string resolved;
@@ -686,14 +715,55 @@ bool Holds(const std::string& path, uint64_t size, uint64_t sum, std::string* wh
 struct JournalEntry {
     std::string temp, target;
     uint64_t size = 0, sum = 0;
+    bool checked = true;  // size and sum known (the earlier version wrote none)
 };
+
+bool Owned(const std::vector<std::string>& owned, const std::string& target) {
+    for (const std::string& t : owned)
+        if (SameName(t, target)) return true;
+    return false;
+}
+
+// A journal of the earlier version: "quenor renames 1", then each
+// temporary and its target as the paths its writer held, each ended by a
+// zero byte, with no kind, size or sum. Taken under today's rules: plain
+// names of files in the journal's own folder, targets of the owner's,
+// temporaries of this program's form.
+std::string ParseOldJournal(const std::string& text, const std::string& folder, const std::vector<std::string>& owned,
+                            std::vector<JournalEntry>& entries) {
+    std::vector<std::string> paths;
+    size_t at = std::strlen(kOldJournalHead);
+    while (at < text.size()) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos) return "a journal of an earlier version, cut short";
+        paths.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (paths.empty() || paths.size() % 2 || paths.size() > 2 * kJournalEntriesMax)
+        return "a journal of an earlier version, damaged";
+    for (size_t i = 0; i < paths.size(); i += 2) {
+        JournalEntry e;
+        e.checked = false;
+        e.temp = BaseOf(paths[i]);
+        e.target = BaseOf(paths[i + 1]);
+        if (!PlainName(e.temp) || !PlainName(e.target) || !SameFolder(FolderOf(paths[i]), folder) ||
+            !SameFolder(FolderOf(paths[i + 1]), folder))
+            return "a journal of an earlier version naming a file outside its folder (" + paths[i + 1] + ")";
+        if (!Owned(owned, e.target)) return e.target + " is no file of this change";
+        if (PlatTempOwner(e.temp, e.target) <= 0)
+            return e.temp + " is no temporary this program writes for " + e.target;
+        for (const JournalEntry& o : entries)
+            if (SameName(o.target, e.target) || o.temp == e.temp) return "damaged: " + e.target + " named twice";
+        entries.push_back(e);
+    }
+    return "";
+}
 
 // The journal's text taken apart and checked against the change that may
 // have written it; "" when sound, else what is wrong.
-std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner, std::string& kind,
-                         std::vector<JournalEntry>& entries) {
-    if (HasPrefix(text, kOldJournalHead))
-        return "a journal of an earlier version of the program, which named whole paths";
+std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner, const std::string& folder,
+                         const std::vector<std::string>& owned, std::string& kind, std::vector<JournalEntry>& entries) {
+    if (HasPrefix(text, kOldJournalHead)) return ParseOldJournal(text, folder, owned, entries);
     if (!HasPrefix(text, kJournalHead)) return "not a journal of this program";
     std::vector<std::string> lines;
     size_t at = 0;
@@ -734,9 +804,9 @@ std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner,
         e.target = f[1];
         if (!PlainName(e.temp) || !PlainName(e.target))
             return "entry " + std::to_string(i + 1) + " names a file outside the journal's folder";
-        bool owned = false;
-        for (const std::string& t : owner.targets) owned = owned || SameName(t, e.target);
-        if (!owned) return e.target + " is no file of this change";
+        // A target is one of the owner's files, or the name in the folder
+        // a link at one of them leads to, as the writer follows it.
+        if (!Owned(owned, e.target)) return e.target + " is no file of this change";
         if (PlatTempOwner(e.temp, e.target) <= 0)
             return e.temp + " is no temporary this program writes for " + e.target;
         size_t p = 0;
@@ -847,18 +917,34 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
     if (const int err = PlatFileReadAll(journal, text, kJournalMax, &length))
         return kept(err == EFBIG ? std::to_string(length) + " bytes, longer than any journal" : PlatErrorText(err));
     std::vector<JournalEntry> entries;
-    if (const std::string why = ParseJournal(text, owner, r.kind, entries); !why.empty()) return kept(why);
+    const std::string folder = FolderOf(journal);
+    if (const std::string why =
+            ParseJournal(text, owner, folder, PlatJournalOwnedNames(journal, owner), r.kind, entries);
+        !why.empty())
+        return kept(why);
     // Every entry is checked before anything is renamed: its temporary
     // holds what the journal says, or it is gone and its target holds it
     // (renamed before the stop).
-    const std::string folder = FolderOf(journal);
     std::vector<const JournalEntry*> pending;
+    bool earlierGone = true;
     for (const JournalEntry& e : entries) {
         const std::string temp = InFolder(folder, e.temp), target = InFolder(folder, e.target);
         if (const std::string node = NodeKind(target); !node.empty() && node != "missing")
             return kept(e.target + " is " + node + ", not the file the change replaces");
         std::string why;
         const std::string tempKind = NodeKind(temp);
+        if (!e.checked) {
+            // Without sizes and sums, the order proves it: the renames ran
+            // in the journal's order, so the temporaries gone are the
+            // first ones, each with its target there.
+            if (tempKind == "missing" && (!earlierGone || !NodeKind(target).empty()))
+                return kept("a journal of an earlier version whose temporary " + e.temp + " is gone");
+            if (!tempKind.empty() && tempKind != "missing")
+                return kept(e.temp + " is " + tempKind + ", not a temporary this program wrote");
+            earlierGone = tempKind == "missing";
+            if (tempKind.empty()) pending.push_back(&e);
+            continue;
+        }
         if (tempKind == "missing") {
             if (!Holds(target, e.size, e.sum, &why))
                 return kept(e.temp + " is gone and " + e.target + " does not hold the change (" + why + ")");
@@ -868,6 +954,25 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
         if (!Holds(temp, e.size, e.sum, &why)) return kept(e.temp + ": " + why);
         pending.push_back(&e);
     }
+    const bool earlier = !entries.empty() && !entries.front().checked;
+    if (earlier && pending.empty()) return kept("a journal of an earlier version whose temporaries are all gone");
+    if (owner.prove) {
+        // The owner's files as they stand once finished: each temporary in
+        // its target's place, every other file as it is (a link is read
+        // where it leads, which is in the list itself).
+        std::vector<std::string> standing;
+        for (const std::string& n : PlatJournalOwnedNames(journal, owner)) {
+            std::string path = InFolder(folder, n);
+            struct stat ls;
+            if (::lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) continue;
+            for (const JournalEntry* e : pending)
+                if (SameName(e->target, n)) path = InFolder(folder, e->temp);
+            if (NodeKind(path).empty()) standing.push_back(path);
+        }
+        if (const std::string why = owner.prove(standing); !why.empty())
+            return kept(std::string(earlier ? "a journal of an earlier version" : "the change") +
+                        " would leave files that are not sound: " + why);
+    }
     std::string done;
     for (const JournalEntry* e : pending) {
         errno = 0;
@@ -876,6 +981,7 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
             // tries again.
             r.text = (done.empty() ? std::string() : "finished: " + done + "; ") + e->target + ": " +
                      PlatErrorText(errno ? errno : EIO) + "; the journal is kept for the next meeting";
+            r.retry = true;
             return r;
         }
         done += (done.empty() ? "" : ", ") + e->target;
@@ -886,6 +992,162 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
     r.state = PlatJournalReport::Finished;
     r.text = "finished: " + (done.empty() ? std::string("every file already held the change") : done);
     return r;
+}
+
+namespace {
+int gLockWaitMs = 5000;
+
+// This process's locks, by folder: a lock taken again inside one nests.
+struct HeldLock {
+    std::string key;
+    int fd = -1;
+    int depth = 0;
+};
+std::vector<HeldLock>& HeldLocks() {
+    static std::vector<HeldLock> held;
+    return held;
+}
+}  // namespace
+
+int PlatJournalLockWait() { return gLockWaitMs; }
+void PlatJournalLockWaitSet(int ms) { gLockWaitMs = ms < 0 ? 0 : ms; }
+
+PlatJournalLock::PlatJournalLock(const std::string& journal) {
+    const std::string folder = FolderOf(journal);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        // A folder that cannot be opened for reading cannot be locked; the
+        // change then goes as it went before any lock, and the journal's
+        // own look still refuses a change over another's.
+        if (fd >= 0) ::close(fd);
+        held_ = true;
+        return;
+    }
+    key_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    for (HeldLock& h : HeldLocks())
+        if (h.key == key_) {
+            ::close(fd);
+            ++h.depth;
+            held_ = true;
+            return;
+        }
+    // Polled, never waited on without bound: a program that holds the
+    // lock for longer is said, not waited for.
+    int waited = 0;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            // A file system without locks: as without a lock.
+            ::close(fd);
+            key_.clear();
+            held_ = true;
+            return;
+        }
+        if (waited >= gLockWaitMs) {
+            ::close(fd);
+            key_.clear();
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", waited / 1000.0);
+            error_ = folder + ": another program (a table editor, the game or comprun) is changing files there; " +
+                     "waited " + seconds + " s for it";
+            return;
+        }
+        ::usleep(20000);
+        waited += 20;
+    }
+    HeldLocks().push_back(HeldLock{key_, fd, 1});
+    held_ = true;
+}
+
+PlatJournalLock::~PlatJournalLock() {
+    if (key_.empty()) return;
+    auto& held = HeldLocks();
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (held[i].key != key_) continue;
+        if (--held[i].depth == 0) {
+            ::close(held[i].fd);  // closing the last descriptor releases the lock
+            held.erase(held.begin() + long(i));
+        }
+        return;
+    }
+}
+
+std::vector<std::string> PlatJournalOwnedNames(const std::string& journal, const PlatJournalOwner& owner) {
+    const std::string folder = FolderOf(journal);
+    std::vector<std::string> names;
+    auto add = [&names](const std::string& n) {
+        for (const std::string& o : names)
+            if (o == n) return;
+        names.push_back(n);
+    };
+    for (const std::string& t : owner.targets) {
+        add(t);
+        std::string to;
+        const std::string path = InFolder(folder, t);
+        if (PlatLinkTarget(path, to) == 0 && to != path && PlainName(BaseOf(to)) && SameFolder(FolderOf(to), folder))
+            add(BaseOf(to));
+    }
+    return names;
+}
+
+std::vector<std::string> PlatJournalTemps(const std::string& journal, const PlatJournalOwner& owner) {
+    std::vector<std::string> temps;
+    const std::vector<std::string> names = PlatJournalOwnedNames(journal, owner);
+    DIR* d = ::opendir(FolderOf(journal).c_str());
+    if (!d) return temps;
+    while (dirent* e = ::readdir(d)) {
+        for (const std::string& n : names) {
+            // Another living writer's temporary is its own, not the stopped
+            // change's; this process writes none while it meets a journal.
+            const long pid = PlatTempOwner(e->d_name, n);
+            if (pid > 0 && (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))) {
+                temps.push_back(e->d_name);
+                break;
+            }
+        }
+    }
+    ::closedir(d);
+    std::sort(temps.begin(), temps.end());
+    return temps;
+}
+
+std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwner& owner, std::string* why) {
+    const std::string folder = FolderOf(journal);
+    // The temporaries first named, then the folder made: a name taken by a
+    // file of the user's gets the next number.
+    const std::vector<std::string> temps = PlatJournalTemps(journal, owner);
+    std::string aside;
+    for (int n = 1; n < 10000; ++n) {
+        aside = journal + ".aside" + (n > 1 ? std::to_string(n) : std::string());
+        if (::mkdir(aside.c_str(), 0777) == 0) break;
+        if (errno != EEXIST) {
+            if (why) *why = aside + ": " + PlatErrorText(errno ? errno : EIO);
+            return {};
+        }
+        aside.clear();
+    }
+    if (aside.empty()) {
+        if (why) *why = journal + ".aside…: every name is taken";
+        return {};
+    }
+    std::string failed;
+    auto move = [&](const std::string& from, const std::string& name) {
+        if (std::rename(from.c_str(), (aside + "/" + name).c_str()) != 0 && errno != ENOENT)
+            failed += (failed.empty() ? "" : ", ") + name + ": " + PlatErrorText(errno ? errno : EIO);
+    };
+    for (const std::string& t : temps) move(InFolder(folder, t), t);
+    move(journal, BaseOf(journal));
+    SyncFolder(aside + "/x");
+    SyncFolder(journal);
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) == 0) {
+        if (why) *why = failed.empty() ? journal + ": still there" : failed;
+        return {};
+    }
+    if (!failed.empty() && why) *why = failed;
+    return aside;
 }
 
 bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* err, PlatPath kind) {

@@ -179,12 +179,20 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
 struct PlatJournalOwner {
     std::vector<std::string> kinds;
     std::vector<std::string> targets;
+    // What the change must also prove before it is finished (a journal of
+    // the earlier version has no sizes and sums): given the host paths of
+    // the owner's files as they stand once finished, "" when their contents
+    // are sound together, else why not.
+    std::string (*prove)(const std::vector<std::string>& files) = nullptr;
 };
 struct PlatJournalReport {
-    enum State { None, Finished, Kept };
-    State state = None;  // no journal; the change made whole; left as it is
+    enum State { None, Finished, Kept, SetAside };
+    State state = None;  // no journal; the change made whole; left as it is; moved aside
     std::string kind;    // the kind the journal names, when it could be read
     std::string text;    // what was done ("finished: a, b"), or what was left and why
+    // Kept only because a rename failed: the journal proved itself, and the
+    // next meeting tries again (nothing to set aside).
+    bool retry = false;
 };
 // Finishes the change a journal left by PlatCommitTogether describes. The
 // journal is input like any file: it is read whole and checked before
@@ -203,6 +211,55 @@ bool PlatJournalOnDisk(const std::string& journal);
 // The process number in a temporary's name of the exact form a writer of
 // base makes ("base.tmpPID.N", PID one a process can have, N from 1), else 0.
 long PlatTempOwner(const std::string& name, const std::string& base);
+// Whether a plain name is one at which a change of several files keeps its
+// journal ("men1000.cvt", "reward.jnl"): while anything stands at such a
+// name in a folder, no writer removes a temporary there, whatever the
+// journal says or whether it can be read.
+using PlatJournalNameFn = bool (*)(const std::string& name);
+void PlatJournalNameAdd(PlatJournalNameFn fn);
+// Removes the temporaries a writer of the file at a host path (a link
+// followed, as the writer follows it) would remove: of that exact form, of
+// a process that is gone, listed by no journal, and none while anything
+// stands at a journal's name in the folder. Called where a file is met
+// (an opening, a start), not only when it is next written.
+void PlatRemoveStaleTemps(const std::string& path);
+// Keeps a change of several files in a folder to one program at a time,
+// from the look for its journal to the journal's removal (the editors of
+// one table, the game and comprun over one reward): a lock on the folder.
+// Another program's lock is waited for, at most PlatJournalLockWait()
+// milliseconds; held() is then false and error() says so in words.
+// Locks of one process nest.
+class PlatJournalLock {
+public:
+    explicit PlatJournalLock(const std::string& journal);
+    ~PlatJournalLock();
+    PlatJournalLock(const PlatJournalLock&) = delete;
+    PlatJournalLock& operator=(const PlatJournalLock&) = delete;
+    bool held() const { return held_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string key_;
+    bool held_ = false;
+    std::string error_;
+};
+// The longest wait for another program's lock (5000 ms; tests set less).
+int PlatJournalLockWait();
+void PlatJournalLockWaitSet(int ms);
+// Sets aside a journal that is not finished: it and every temporary of the
+// owner's files (and of the names in the folder their links lead to) that
+// no other living process writes are moved, never deleted, into a new folder
+// beside the journal ("men1000.cvt.aside", "….aside2", …), so the files
+// stay as they are and the stopped change can still be looked at. The new
+// folder's host path, or "" with why in *why when nothing could be moved.
+std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwner& owner, std::string* why);
+// The temporaries in a journal's folder of the owner's files (and of the
+// names their links lead to), of the exact form, that no other living
+// process writes: what a stopped change left; plain names, sorted.
+std::vector<std::string> PlatJournalTemps(const std::string& journal, const PlatJournalOwner& owner);
+// The plain names in a journal's folder that the owner's files stand for:
+// each target, and the name in the same folder a link at it leads to.
+std::vector<std::string> PlatJournalOwnedNames(const std::string& journal, const PlatJournalOwner& owner);
 // For the tests: the nth rename of the next PlatCommitTogether calls (1 is
 // the first file's) does not happen, and the call returns at once as a
 // process killed there would leave things (journal and temporaries in

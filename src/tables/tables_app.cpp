@@ -1,5 +1,7 @@
 // The editor's main window and menu, the about box, the table chooser and
 // the deletion of a table.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -236,7 +238,8 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG: {
         NextCode = 0;
         TableNumber = 0;
-        if (!TablesChooseTable(dlg, TableKind)) {
+        // Only chosen: a deletion makes no index where there is none.
+        if (!RunChooser(dlg, TableKind)) {
             TablesCloseAll();
             EndDialog(dlg, 0);
             return TRUE;
@@ -244,7 +247,7 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         gDeleteNumber = TableNumber;
         TableNumber = 0;
         gDeleteStem = std::string(TablesStem(TableKind)) + std::to_string(gDeleteNumber);
-        std::string shown = CurrentDir().substr(0, 260) + "\\" + gDeleteStem;
+        std::string shown = CurrentDir().substr(0, 260) + "/" + gDeleteStem;
         SetDlgItemText(dlg, 1024, shown.c_str());
         return TRUE;
     }
@@ -260,9 +263,38 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             // would leave a table the editor offers and cannot open.
             const char* indexName = TablesIndexName(TableKind);
             TablesCloseAll();
+            // What a stopped change of the table left (its journal and its
+            // temporaries) goes with it, once said: a new table of this
+            // number then starts clean.
+            const std::string journal = TablesConvertJournal(gDeleteStem + "." + TableLanguageSuffix[0]);
+            PlatJournalLock lock(journal);
+            if (!lock.held()) {
+                MessageBox(dlg, ("The table was not deleted.\n\n" + lock.error()).c_str(), "Error",
+                           MB_OK | MB_ICONSTOP);
+                EndDialog(dlg, 0);
+                return TRUE;
+            }
+            std::vector<std::string> leftovers = PlatJournalTemps(journal, TablesJournalOwner(journal));
+            if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
+                leftovers.insert(leftovers.begin(), journal.substr(journal.find_last_of('/') + 1));
+            if (!leftovers.empty()) {
+                std::string list;
+                for (const std::string& l : leftovers) list += "\n" + l;
+                if (MessageBox(dlg,
+                               ("A change of this table stopped before its end and left these files, which are "
+                                "deleted with the table:" +
+                                list + "\n\nOk: delete the table and them.\nCancel: delete nothing.")
+                                   .c_str(),
+                               "Delete Table", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+                    EndDialog(dlg, 0);
+                    return TRUE;
+                }
+            }
             std::string data, why;
             const int err = PlatFileReadAll(PlatResolvePath(indexName), data, TABLE_FILE_MAX_BYTES);
-            if (err) {
+            if (err == ENOENT) {
+                // No index lists the table: none is made to list nothing.
+            } else if (err) {
                 why = std::string(indexName) + ": " +
                       (err == EFBIG ? "larger than any index (at most " + std::to_string(TABLE_FILE_MAX_BYTES) + ")"
                                     : PlatErrorText(err));
@@ -295,6 +327,14 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 errno = 0;
                 if (!DeleteFile(name.c_str()) && errno != ENOENT)
                     left += "\n" + name + ": " + PlatErrorText(errno ? errno : EIO);
+            }
+            // The temporaries before the journal: one left without it
+            // would be taken for a stray and go at the next opening anyway.
+            const std::string folder = journal.substr(0, journal.find_last_of('/') + 1);
+            for (size_t i = leftovers.size(); i-- > 0;) {
+                errno = 0;
+                if (std::remove((folder + leftovers[i]).c_str()) != 0 && errno != ENOENT)
+                    left += "\n" + leftovers[i] + ": " + PlatErrorText(errno ? errno : EIO);
             }
             if (!left.empty())
                 MessageBox(

@@ -39,6 +39,18 @@ PlatJournalReport TablesConvertFinish(const std::string& file, HWND owner = null
 // was written: some files may be converted, and the next opening of the
 // table finishes the others.
 bool TablesConvertInPart();
+// Why a table's language files (their names and bytes) are not all files of
+// the editor's 250-byte records (most records of one hold a second text
+// after their own, or one holds records of a larger size beside the
+// others: records of another size, a conversion stopped half-way); "" when
+// they are.
+std::string TablesRecordSizeWhy(const std::vector<std::string>& names, const std::vector<std::string>& datas);
+// What a table's journal may change: its kinds and its six language files.
+PlatJournalOwner TablesJournalOwner(const std::string& journal);
+// Forgets which journals' ways out were offered in this run (a new start).
+void TablesJournalsToldReset();
+// Whether a plain name is a table's journal's ("men1000.cvt").
+bool TablesJournalNamed(const std::string& name);
 // The kind a table's journal names: a conversion, or the editor's write of
 // codes.
 std::string TablesJournalKind(bool convert, const std::string& journal);

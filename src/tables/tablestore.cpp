@@ -36,6 +36,35 @@ std::string gLangName[3][TABLE_LANGUAGES];
 FILE* gIndex[3];
 std::string gFailure;
 
+// The language files as they were when opened: a file another program
+// replaced or wrote since is not written over unasked.
+struct Seen {
+    bool there = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime = {};
+};
+Seen gSeen[3][TABLE_LANGUAGES];
+
+Seen SeenOf(const struct stat& st) {
+    Seen s;
+    s.there = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtime = st.st_mtim;
+    return s;
+}
+
+bool SameSeen(const Seen& a, const Seen& b) {
+    return a.there == b.there && (!a.there || (a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+                                               a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec));
+}
+
+// Anything at a table's journal's name spares every temporary beside it.
+const bool gJournalNamesKnown = (PlatJournalNameAdd(TablesJournalNamed), true);
+
 // Remembers what failed: the file and the system's reason (err, else
 // errno). Always false.
 bool Failed(const std::string& file, int err = 0) {
@@ -74,6 +103,8 @@ FILE* OpenLanguage(int32_t kind, int lang, const char* mode) {
     errno = 0;
     FILE* f = PlatFileOpen(gLangName[kind][lang].c_str(), mode);
     gLang[kind][lang] = f;
+    struct stat st;
+    gSeen[kind][lang] = f && ::fstat(::fileno(f), &st) == 0 ? SeenOf(st) : Seen{};
     return f;
 }
 
@@ -101,15 +132,76 @@ bool ReadStream(FILE* f, const std::string& name, std::string& data) {
 // between the renames leaves the journal, whose next opening finishes them,
 // so a code is in all six languages or in none. The streams then read the
 // new files. False, with the failure kept.
+// The first language file that changed on disk since it was opened (another
+// program wrote the table), or "".
+std::string ChangedOnDisk(int32_t kind) {
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        if (!gLang[kind][l]) continue;
+        struct stat st;
+        const Seen now = ::stat(PlatResolvePath(gLangName[kind][l].c_str()).c_str(), &st) == 0 ? SeenOf(st) : Seen{};
+        if (!SameSeen(now, gSeen[kind][l])) return gLangName[kind][l];
+    }
+    return "";
+}
+
+// The table's files as another program left them, read again: the codes
+// being written keep this editor's texts, every other code the disk's.
+bool Reopen(int32_t kind, int32_t first, int32_t last) {
+    std::vector<char> mine(size_t(last - first + 1) * TABLE_LANGUAGES * TABLE_RECORD);
+    std::memcpy(mine.data(), EntryTable[first], mine.size());
+    if (!CloseLanguageFiles(kind)) return false;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        const std::string name = LanguageFile(kind, TableNumber, l);
+        if (!OpenLanguage(kind, l, "r+b") && !PlatFileExists(name.c_str())) OpenLanguage(kind, l, "w+b");
+        if (!gLang[kind][l]) return Failed(name, PlatFileOpenError());
+    }
+    TablesLoadEntries(kind);
+    std::memcpy(EntryTable[first], mine.data(), mine.size());
+    return true;
+}
+
 bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     const size_t from = size_t(first - 1) * TABLE_RECORD, to = size_t(last) * TABLE_RECORD;
+    // One editor at a time from the journal's look to the journal's
+    // removal; the look comes before any writer is made, since a writer
+    // removes temporaries it takes for stale.
+    const std::string journal = TablesConvertJournal(LanguageFile(kind, TableNumber, 0));
+    PlatJournalLock lock(journal);
+    if (!lock.held()) return TablesFailureSet(lock.error() + "; nothing was written");
+    if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
+        return TablesFailureSet(journal + ": the journal of an earlier change is still there (" +
+                                (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
+                                "); nothing was written. Open the table again to finish that change or set it aside");
+    if (const std::string changed = ChangedOnDisk(kind); !changed.empty()) {
+        const int answer = MessageBox(
+            nullptr,
+            (changed + " changed on disk since this editor read it (another program wrote the table).\n\nYes: "
+                       "write this change into the table as it is on disk now (the other codes as they are there)."
+                       "\nNo: write nothing; the table's files stay as they are.")
+                .c_str(),
+            "Table", MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES)
+            return TablesFailureSet(changed + ": changed on disk since it was read; nothing was written");
+        if (!Reopen(kind, first, last)) return false;
+    }
+    std::string bytes[TABLE_LANGUAGES];
+    std::vector<std::string> names, datas;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        if (!gLang[kind][l]) continue;
+        if (!ReadStream(gLang[kind][l], gLangName[kind][l], bytes[l])) return false;
+        names.push_back(gLangName[kind][l]);
+        datas.push_back(bytes[l]);
+    }
+    // Records of another size (a conversion stopped half-way) would be cut
+    // and mixed by a write of 250-byte ones.
+    if (std::string why = TablesRecordSizeWhy(names, datas); !why.empty())
+        return TablesFailureSet(why + " (convert the table with Convert DB first); nothing was written");
     std::unique_ptr<PlatAtomicFile> out[TABLE_LANGUAGES];
     for (int l = 0; l < TABLE_LANGUAGES; ++l) {
         FILE* f = gLang[kind][l];
         if (!f) continue;
         const std::string& name = gLangName[kind][l];
-        std::string data;
-        if (!ReadStream(f, name, data)) return false;
+        std::string& data = bytes[l];
         if (data.size() < to) data.resize(to, 0);
         for (int32_t c = first; c <= last; ++c)
             std::memcpy(&data[from + size_t(c - first) * TABLE_RECORD], EntryTable[c][l], TABLE_RECORD);
@@ -130,13 +222,10 @@ bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     for (int l = 0; l < TABLE_LANGUAGES; ++l)
         if (out[l]) group.push_back(out[l].get());
     if (!group.empty()) {
-        const std::string journal = TablesConvertJournal(LanguageFile(kind, TableNumber, 0));
-        struct stat before;
-        const bool journalThere = ::lstat(journal.c_str(), &before) == 0;
         std::string failure;
         std::vector<std::string> renamed;
         if (!PlatCommitTogether(group, journal, TablesJournalKind(false, journal), failure, &renamed)) {
-            if (journalThere || !PlatJournalOnDisk(journal)) return TablesFailureSet(failure);
+            if (!PlatJournalOnDisk(journal)) return TablesFailureSet(failure);
             std::string done;
             for (const std::string& r : renamed) done += (done.empty() ? "" : ", ") + r;
             return TablesFailureSet("written: " + (done.empty() ? std::string("none yet") : done) + "; " + failure +
@@ -263,6 +352,16 @@ int TablesAppendIndex(int32_t kind, int32_t number) {
                                 " bytes, larger than any index (at most " + std::to_string(TABLE_FILE_MAX_BYTES) + ")");
     if (err && err != ENOENT) return Failed(name, err);
     data.resize(data.size() - data.size() % 4);
+    // A table is listed once, however many ways lead to its listing (the
+    // chooser's first table, then its creation).
+    for (size_t at = 0; at < data.size(); at += 4) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&data[at]);
+        if (int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24) == number) {
+            TableNumber = number;
+            NextCode = 1;
+            return 1;
+        }
+    }
     const char b[4] = {char(number), char(number >> 8), char(number >> 16), char(number >> 24)};
     data.append(b, 4);
     int written = 0;
@@ -403,4 +502,5 @@ void TablesReset() {
     NextCode = CurrentCode = ShownCode = DuplicateLanguage = EditCode = 0;
     ModifiedFlag = ChooserCancelled = 0;
     gFailure.clear();
+    TablesJournalsToldReset();
 }

@@ -242,10 +242,10 @@ int32_t Count(const std::vector<std::vector<std::string>>& rows, size_t column, 
 }  // namespace
 
 // A reward journal that cannot be finished (one of the earlier version
-// naming files outside the folder, a pipe in its name) stops comprun before
-// anything is played or made, with the reason and exit code 1; every file
-// stays as it was.
-TEST(CompRun, AKeptRewardJournalStopsTheRun) {
+// naming files outside the folder) is set aside by
+// comprun, moved whole with the files as they are, and said with where it
+// went; the run goes on. Nothing outside the folder changes.
+TEST(CompRun, AKeptRewardJournalIsSetAsideAndTheRunGoesOn) {
     TempDir dir;
     std::filesystem::create_directories(dir.file("home"));
     WriteFile(dir.file("home/thesis.txt"), "my thesis");
@@ -253,22 +253,20 @@ TEST(CompRun, AKeptRewardJournalStopsTheRun) {
     const std::string old = std::string("quenor renames 1\n") + dir.file("home/thesis.txt") + '\0' +
                             dir.file("home/nofolder/x") + '\0' + dir.file("home/notes.txt") + '\0' +
                             dir.file("home/letter.txt") + '\0';
-    for (int pipe : {0, 1}) {
-        SCOPED_TRACE(pipe);
-        std::remove("reward.jnl");
-        if (pipe) ASSERT_EQ(::mkfifo("reward.jnl", 0644), 0);
-        else WriteFile("reward.jnl", old);
-        CompRunOptions o = CompRunFor("cup", 4, 3, "", "", dir.file("csv"));
-        std::string error;
-        std::ostringstream log;
-        EXPECT_EQ(CompRun(o, error, log), 1);
-        EXPECT_NE(error.find(pipe ? "reward.jnl: a reward's writing that stopped half-way cannot be finished: is a pipe"
-                                  : "cannot be finished: a journal of an earlier version"),
-                  std::string::npos)
-            << error;
-        EXPECT_NE(error.find("option.dat and PlayerUse.dat stay as they are"), std::string::npos) << error;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("csv")));
-    }
+    std::filesystem::remove_all("reward.jnl.aside");
+    WriteFile("reward.jnl", old);
+    CompRunOptions o = CompRunFor("cup", 4, 3, "", "", "");
+    std::string error;
+    std::ostringstream log;
+    EXPECT_EQ(CompRun(o, error, log), 0) << error;
+    EXPECT_NE(log.str().find("set aside in the folder reward.jnl.aside of the game's folder; option.dat and "
+                             "PlayerUse.dat stay as they are. Why: a journal of an earlier version naming a file "
+                             "outside its folder"),
+              std::string::npos)
+        << log.str();
+    EXPECT_FALSE(std::filesystem::exists("reward.jnl"));
+    EXPECT_EQ(ReadFile("reward.jnl.aside/reward.jnl"), old);
+    std::filesystem::remove_all("reward.jnl.aside");
     std::remove("reward.jnl");
     EXPECT_EQ(ReadFile(dir.file("home/thesis.txt")), "my thesis");
     EXPECT_EQ(ReadFile(dir.file("home/notes.txt")), "my notes");
@@ -310,6 +308,23 @@ TEST(CompRun, CupTourWonByAHuman) {
     CompRunOk(o);
     EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")) + ReadFile(dir.file("events.csv")),
               first);
+    // A reward won but not written (option.dat read-only, kept as it is)
+    // is said as such, and the run fails; both files stay byte for byte.
+    ASSERT_EQ(::chmod("option.dat", 0444), 0);
+    const std::string options = ReadFile("option.dat"), stars = ReadFile("PlayerUse.dat");
+    std::string error;
+    std::ostringstream kept;
+    EXPECT_EQ(CompRun(o, error, kept), 1);
+    EXPECT_NE(kept.str().find("ended on the bonus screen, won but not written: 6 7 8 9 10 11 17\n"), std::string::npos)
+        << kept.str();
+    EXPECT_NE(error.find("the reward (unlock flags 6 7 8 9 10 11 17) was not written: option.dat is kept as it is"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(ReadFile("option.dat"), options);
+    EXPECT_EQ(ReadFile("PlayerUse.dat"), stars);
+    ::chmod("option.dat", 0644);
+    std::remove("option.dat");
+    std::remove("PlayerUse.dat");
 }
 
 // A world cup one human team wins: 48 group matches and four knock-out

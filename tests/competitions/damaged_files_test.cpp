@@ -1092,18 +1092,25 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
                  EXPECT_EQ(ReadFile("PlayerUse.dat"), "old\n");
                  for (const auto& e : fs::directory_iterator("."))
                      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
-                 // The next start keeps it too, and says why.
-                 EXPECT_NE(RewardFinish().find(pipe ? "is a pipe, not a journal" : "is a folder, not a journal"),
+                 // The next start sets it aside, moved whole, and says why
+                 // and where.
+                 const std::string aside = RewardFinish();
+                 EXPECT_NE(aside.find(pipe ? "is a pipe, not a journal" : "is a folder, not a journal"),
                            std::string::npos);
-                 fs::remove("reward.jnl");
+                 EXPECT_NE(aside.find("set aside in the folder reward.jnl.aside"), std::string::npos) << aside;
+                 struct stat st;
+                 EXPECT_EQ(::lstat("reward.jnl.aside/reward.jnl", &st), 0);
+                 EXPECT_EQ(pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+                 EXPECT_FALSE(fs::exists("reward.jnl"));
+                 fs::remove_all("reward.jnl.aside");
              }
              EXPECT_EQ(said.find("at the next start"), std::string::npos) << said;
              std::remove("option.dat");
              std::remove("PlayerUse.dat");
              return said;
          },
-         "the journal of an earlier change is still there (a folder); no file changed; the reward's unlocks and "
-         "stars are written to neither option.dat nor PlayerUse.dat"},
+         "reward.jnl: an earlier reward's journal is there (not a file); the reward's unlocks and stars are written "
+         "to neither option.dat nor PlayerUse.dat"},
         {"a save's temporary left by a killed game goes at the next save of the slot",
          [&] {
              const pid_t gone = ::fork();

@@ -1,10 +1,15 @@
 // The end-of-competition screen: which wins reward, with which flags, and
 // what a press in the fade does.
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/league.h"
 #include "competitions/page_fixture.h"
 #include "competitions/worldcup.h"
+#include "frontend/SuperStar.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/save_util.h"
 #include "rules/driver.h"
@@ -285,3 +290,41 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
 }
 
 }  // namespace
+
+namespace {
+bool White(const uint16_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+}  // namespace
+
+// A reward that cannot be written (something stands at its journal's name)
+// is said on the bonus page itself, with why; option.dat and PlayerUse.dat
+// stay as they were, byte for byte. A reward written shows no such words.
+TEST_F(EndPageTest, ARewardNotWrittenIsSaidOnTheBonusPage) {
+    int32_t white[2] = {};
+    for (int blocked : {0, 1}) {
+        SCOPED_TRACE(blocked);
+        TempDir cwd;
+        ScreenStackReset();
+        CompRecordsReset();
+        GameOptionsReset();
+        UnlockReset();
+        for (int32_t i = 0; i < 20; ++i) LeagueRecord.LeagueTeams[i] = {i, i == 3 ? KIND_HUMAN : KIND_COMPUTER};
+        LeagueRecord.TeamCount = 20;
+        WriteFile("PlayerUse.dat", "-1\n");
+        if (blocked) ASSERT_EQ(::mkdir("reward.jnl", 0755), 0);
+        PressAfterFade(&LeagueEndScreen);
+        ASSERT_EQ(CurScreen, &SuperStarScreen);
+        Settle();
+        EXPECT_EQ(CompetitionReward.notSaved.empty(), !blocked) << CompetitionReward.notSaved;
+        EXPECT_EQ(ReadFile("PlayerUse.dat") == "-1\n", bool(blocked));
+        EXPECT_EQ(std::filesystem::exists("option.dat"), !blocked);
+        white[blocked] = Pixels(140, 62, 630, 122, White);
+        if (blocked)
+            EXPECT_NE(CompetitionReward.notSaved.find("reward.jnl: an earlier reward's journal is there"),
+                      std::string::npos);
+        ::rmdir("reward.jnl");
+        // Left as the player leaves it, its film closed.
+        SuperStarAct(1006);
+        Settle();
+    }
+    EXPECT_GT(white[1], white[0] + 200) << white[0] << " " << white[1];
+}

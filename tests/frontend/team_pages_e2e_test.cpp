@@ -967,3 +967,28 @@ TEST_F(TeamPagesGame, NoStarsOptionsAndBackALockedSecondSideAndFewOrUnnamedStars
 }
 
 }  // namespace
+
+// A reward that was not saved says so across the bonus page's top, and the
+// words stay when the player steps to the next star.
+TEST_F(TeamPagesGame, TheBonusPageKeepsItsWordsOfARewardNotSaved) {
+    TestEntryAt(20, "bonus", &SuperStarScreen, [] {
+        UnlockListClear();
+        for (int32_t f : {2, 3}) UnlockSet(f);
+        SuperStarNotice("THIS REWARD IS NOT SAVED: option.dat is kept as it is");
+    });
+    TestEntryAt(70, "next star", nullptr, [] { SuperStarAct(1008); });
+    TestEntryAt(90, "done", nullptr, [] {
+        SuperStarNotice("");
+        SuperStarAct(1006);
+    });
+    TestGameRun run;
+    run.script = KeyAt(60, "SYSRQ") + KeyAt(80, "SYSRQ");
+    run.frames = 100;
+    std::string error;
+    ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
+    for (const char* name : {"sshot00.ppm", "sshot01.ppm"}) {
+        SCOPED_TRACE(name);
+        const Shot s = ReadShot(name);
+        EXPECT_GT(s.white(140, 62, 630, 92), 40);
+    }
+}

@@ -674,3 +674,61 @@ TEST(AtomicFile, PutsAsideTheFileALinkLeadsTo) {
 }
 
 }  // namespace
+
+// A journal of the earlier version (whole paths, no sizes or sums) is
+// finished where it proves itself under today's rules: plain names in its
+// own folder, the temporaries gone only for the first entries (renamed
+// before the stop) and the rest there. Anything else is kept, and a kept
+// journal set aside moves, with its change's temporaries, into a folder
+// beside it that is named; nothing is deleted.
+TEST(AtomicFile, AnEarlierJournalIsFinishedWhereItProvesItselfElseSetAside) {
+    TempDir dir;
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    auto temp = [&](const char* n) { return std::string(n) + ".tmp" + std::to_string(gone) + ".1"; };
+    auto old = [&](const std::string& folder) {
+        std::string j = "quenor renames 1\n";
+        for (const char* n : {"a.dat", "b.dat", "c.dat"}) j += folder + temp(n) + '\0' + folder + n + '\0';
+        return j;
+    };
+    const struct {
+        const char* what;
+        std::vector<const char*> temps;  // present
+        bool whole;                      // whole paths, as the earlier writer held them
+        const char* kept;                // why, or null: finished
+    } cases[] = {
+        {"stopped after a, plain names", {"b.dat", "c.dat"}, false, nullptr},
+        {"stopped before a, whole paths", {"a.dat", "b.dat", "c.dat"}, true, nullptr},
+        {"b gone but c there", {"a.dat", "c.dat"}, false, "whose temporary b.dat.tmp"},
+        {"every temporary gone", {}, false, "whose temporaries are all gone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("game");
+        ::mkdir("game", 0755);
+        ASSERT_EQ(::chdir("game"), 0);
+        for (const char* n : {"a.dat", "b.dat", "c.dat"}) WriteFile(n, "old " + std::string(n));
+        for (const char* n : c.temps) WriteFile(temp(n), "new " + std::string(n));
+        const std::string journal = old(c.whole ? dir.path() + "/game/" : "");
+        WriteFile("abc.jnl", journal);
+        const PlatJournalReport r = PlatJournalFinish("abc.jnl", kOwner);
+        if (!c.kept) {
+            EXPECT_EQ(r.state, PlatJournalReport::Finished) << r.text;
+            for (const char* n : {"a.dat", "b.dat", "c.dat"})
+                EXPECT_EQ(ReadFile(n),
+                          std::string(c.temps.size() == 3 || std::string(n) != "a.dat" ? "new " : "old ") + n);
+            EXPECT_EQ(FilesIn("."), 3);
+        } else {
+            EXPECT_EQ(r.state, PlatJournalReport::Kept);
+            EXPECT_NE(r.text.find(c.kept), std::string::npos) << r.text;
+            std::string why;
+            EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why), "abc.jnl.aside") << why;
+            EXPECT_EQ(ReadFile("abc.jnl.aside/abc.jnl"), journal);
+            for (const char* n : c.temps) EXPECT_EQ(ReadFile("abc.jnl.aside/" + temp(n)), "new " + std::string(n));
+            for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), "old " + std::string(n));
+            EXPECT_EQ(FilesIn("."), 4) << "the three files and the folder set aside";
+        }
+        ASSERT_EQ(::chdir(".."), 0);
+    }
+}

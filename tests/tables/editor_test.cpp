@@ -1,5 +1,6 @@
 // The text-table editor run headless: its menu and dialogs driven by dialog
 // scripts, checked against the bytes of the files it writes.
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -138,11 +140,11 @@ TEST_F(Editor, TheChooser) {
                   "set 614\npress 701\ndialog 201\nexpect 612 1000\npress 703\n"),
               0);
     EXPECT_TRUE(Logged("beep"));
-    // Table 1000 was created and listed after the last whole number.
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
+    // Table 1000 was created; the index already lists it, once.
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000}) + "\x05");
     // Escape does not end the chooser; Close does, and nothing is created.
-    EXPECT_EQ(Run("menu 210\nclose\ndialog 203\npress 703\n"), 0);
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
+    EXPECT_EQ(Run("menu 210\nset 614 4000\nclose\ndialog 203\npress 703\n"), 0);
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000}) + "\x05");
     // Without an index (a folder that holds no menu table) it says so and why,
     // and how the first table is made.
     EXPECT_EQ(Run("menu 112\nmenu 210\ndialog 203\n"), 0);
@@ -157,8 +159,9 @@ TEST_F(Editor, NewCodeOnATableThatDoesNotExist) {
                   "press 701\nenabled 702 1\nexpect 613 1\npress 702\nexpect 611 2\n"
                   "expect 215 \nenabled 702 0\npress 703\n"),
               0);
-    // The chooser and the creation each list the new table.
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({5000, 5000}));
+    // The chooser lists the new table in the index it makes, and the
+    // creation does not list it again.
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({5000}));
     EXPECT_EQ(ReadFile(File("err", 5000, 0)), Record("uno"));
     EXPECT_EQ(ReadFile(File("err", 5000, 3)), Record("eins"));
     EXPECT_EQ(ReadFile(File("err", 5000, 5)), Record("uno es"));
@@ -721,16 +724,27 @@ TEST_F(Editor, NewCodeIsInAllSixLanguagesOrNone) {
     WriteFile(dir_.file("err1000.cvt"), old);
     std::vector<std::string> before;
     for (int l = 0; l < TABLE_LANGUAGES; ++l) before.push_back(ReadFile(File("err", 1000, l)));
-    EXPECT_EQ(Run(std::string("menu 210\npress 701\nanswer ok\ndialog 201\n") + "set 215 sei\nset 216 six\n" +
-                  "press 701\npress 702\nanswer ok\npress 703\n"),
-              0);
+    // Left as it is (No), the table is not written while it is there.
+    const std::string sixth = std::string("set 215 sei\nset 216 six\n") + "press 701\npress 702\n";
+    EXPECT_EQ(Run("menu 210\npress 701\nanswer no\ndialog 201\n" + sixth + "answer ok\npress 703\n"), 0);
     EXPECT_TRUE(
-        Logged("a change of this table that stopped before its end cannot be finished: a journal of an "
-               "earlier version"));
-    EXPECT_TRUE(Logged("the journal of an earlier change is still there"));
+        Logged("its journal cannot be finished as it is: a journal of an earlier version naming a file "
+               "outside its folder"));
+    EXPECT_TRUE(Logged("Its temporaries do not prove the change (no temporary of the change is there)"));
+    EXPECT_TRUE(
+        Logged("the journal of an earlier change is still there (unfinished); nothing was written. Open the "
+               "table again to finish that change or set it aside"));
     for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)), before[l]) << l;
     EXPECT_EQ(ReadFile(dir_.file("home/thesis.txt")), "my thesis");
     EXPECT_EQ(ReadFile(dir_.file("err1000.cvt")), old);
+    // Set aside (Yes), it is moved whole beside the table, and the code is
+    // written.
+    EXPECT_EQ(Run("menu 210\npress 701\nanswer yes\nanswer ok\ndialog 201\n" + sixth + "press 703\n"), 0);
+    EXPECT_TRUE(Logged("set aside in " + dir_.file("err1000.cvt.aside")));
+    EXPECT_EQ(ReadFile(dir_.file("err1000.cvt.aside/err1000.cvt")), old);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("err1000.cvt")));
+    EXPECT_EQ(ReadFile(File("err", 1000, 1)).substr(5 * TABLE_RECORD), Record("six"));
+    EXPECT_EQ(ReadFile(dir_.file("home/thesis.txt")), "my thesis");
 }
 
 // New Code whose index refuses the table takes back only what it made: a
@@ -776,4 +790,257 @@ TEST_F(Editor, NewCodeAndDeleteUndoOnlyWhatTheyDid) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFile(index), IndexBytes({1000}));
     for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_TRUE(PlatFileExists(File("err", 2000, l).c_str())) << l;
+}
+
+namespace {
+
+// Every entry of a folder and what it holds (a link as where it leads, any
+// other node by its kind), to compare a folder byte for byte.
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+    std::map<std::string, std::string> all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = e.path().string().substr(folder.size());
+        if (e.is_symlink()) all[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        else if (e.is_regular_file()) all[name] = ReadFile(e.path().string());
+        else all[name] = e.is_directory() ? "<folder>" : "<node>";
+    }
+    return all;
+}
+
+}  // namespace
+
+// A New Code stopped between its renames, then its journal damaged or
+// replaced: New Code tried again deletes nothing (the temporaries holding
+// the change stay, byte for byte, whatever stands at the journal's name),
+// and the next opening offers a way out: the temporaries prove the change
+// (whole 250-byte records, alike in every language), so Yes finishes it
+// and the journal is moved aside, never deleted.
+TEST_F(Editor, AJournalThatCannotBeReadLosesNothingAndHasAWayOut) {
+    const std::string newCode = "menu 210\npress 701\n";
+    const std::string sixth = std::string(kSixTexts) + "press 701\npress 702\n";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+    } cases[] = {
+        {"one byte",
+         [](const std::string& j) {
+             std::string t = ReadFile(j);
+             t[0] = 'J';
+             WriteFile(j, t);
+         }},
+        {"empty", [](const std::string& j) { WriteFile(j, ""); }},
+        {"a folder",
+         [](const std::string& j) {
+             std::filesystem::remove(j);
+             std::filesystem::create_directory(j);
+         }},
+        {"a pipe",
+         [](const std::string& j) {
+             std::filesystem::remove(j);
+             ::mkfifo(j.c_str(), 0644);
+         }},
+    };
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_.path());
+        std::filesystem::create_directory(dir_.path());
+        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        MakeTable("err", 1000, 4);
+        WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+        PlatCommitStopAt(3);
+        EXPECT_EQ(Run(newCode + "dialog 201\n" + sixth + "answer ok\npress 703\n"), 0);
+        PlatCommitStopAt(0);
+        // The temporaries as a killed editor leaves them: of a process gone.
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+            const std::string name = e.path().filename().string();
+            const size_t at = name.find(".tmp" + std::to_string(::getpid()) + ".");
+            if (at != std::string::npos)
+                std::filesystem::rename(e.path(), dir_.file(name.substr(0, at) + ".tmp" + std::to_string(gone) +
+                                                            name.substr(name.rfind('.'))));
+        }
+        c.damage(dir_.file("err1000.cvt"));
+        const auto before = FolderBytes(dir_.path());
+        ASSERT_EQ(before.size(), 6u + 1 + 1 + 4) << "the journal and 4 temporaries";
+        // Left as it is (Cancel), the next New Code is refused, and deletes
+        // nothing.
+        EXPECT_EQ(Run(newCode + "answer cancel\ndialog 201\nset 215 sei\npress 701\npress 702\nanswer ok\npress 703\n"),
+                  0);
+        EXPECT_TRUE(Logged("Its temporaries (err1000.fra.tmp"));
+        EXPECT_TRUE(Logged("the journal of an earlier change is still there"));
+        EXPECT_TRUE(FolderBytes(dir_.path()) == before);
+    }
+    // Finished from its temporaries (Yes): every language holds code 5.
+    EXPECT_EQ(Run(newCode + "answer yes\nanswer ok\ndialog 201\nexpect 611 6\npress 703\n"), 0);
+    EXPECT_TRUE(
+        Logged("finished from its temporaries: err1000.fra, err1000.ted, err1000.ola, err1000.spa; set aside "
+               "in " +
+               dir_.file("err1000.cvt.aside")));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)).size(), 5u * TABLE_RECORD) << l;
+    EXPECT_EQ(ReadFile(File("err", 1000, 3)).substr(4 * TABLE_RECORD), Record("eins"));
+    struct stat st;
+    EXPECT_EQ(::lstat(dir_.file("err1000.cvt.aside/err1000.cvt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was moved, not removed";
+    EXPECT_EQ(FolderBytes(dir_.path()).size(), 6u + 1 + 2) << "a temporary stayed";
+}
+
+// A table whose Convert DB stopped after one language, its journal then
+// removed by hand: New Code refuses to write 250-byte records into files of
+// 50-byte ones, and changes nothing.
+TEST_F(Editor, NewCodeRefusesATableOfTwoRecordSizes) {
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::string data;
+        for (int c = 1; c <= 20; ++c) data += Record(Joined("m", c, TableLanguageSuffix[l]), l == 0 ? 250 : 50);
+        WriteFile(File("men", 2000, l), data);
+    }
+    WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
+    const auto before = FolderBytes(dir_.path());
+    EXPECT_EQ(Run("menu 112\nmenu 210\nset 614 2000\npress 701\ndialog 201\n" + std::string(kSixTexts) +
+                  "press 701\npress 702\nanswer ok\npress 703\n"),
+              0);
+    EXPECT_TRUE(
+        Logged("men2000.eng does not hold 250-byte records: 4 of its 4 records hold a second text after their "
+               "own (convert the table with Convert DB first); nothing was written"));
+    EXPECT_TRUE(FolderBytes(dir_.path()) == before);
+}
+
+// Delete Table after a stopped New Code: its box names the table with one
+// separator; it says what the stopped change left, deletes that with the
+// table, and a new table of that number then works. In a folder without
+// an index it makes none.
+TEST_F(Editor, DeleteTableTakesWhatAStoppedChangeLeft) {
+    MakeTable("err", 1000, 4);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    PlatCommitStopAt(3);
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
+                  "press 701\npress 702\nanswer ok\npress 703\n"),
+              0);
+    PlatCommitStopAt(0);
+    ASSERT_TRUE(PlatFileExists(dir_.file("err1000.cvt").c_str()));
+    EXPECT_EQ(Run("menu 40010\nset 614 1000\npress 701\ndialog 102\nexpect 1024 " + CurrentFolder() +
+                  "/err1000\npress 1\nanswer ok\n"),
+              0);
+    EXPECT_TRUE(
+        Logged("A change of this table stopped before its end and left these files, which are deleted with "
+               "the table:\nerr1000.cvt\nerr1000.fra.tmp"));
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), "");
+    EXPECT_TRUE(FolderBytes(dir_.path()).size() == 1) << "only the index stays";
+    // A new table 1000 is made and listed once.
+    EXPECT_EQ(Run("menu 210\nset 614 1000\npress 701\ndialog 201\nexpect 611 1\n" + std::string(kSixTexts) +
+                  "press 701\npress 702\npress 703\n"),
+              0);
+    EXPECT_EQ(ReadFile(File("err", 1000, 3)), Record("eins"));
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000}));
+    // Without an index, a deletion makes none.
+    std::filesystem::remove(dir_.file("error.dat"));
+    EXPECT_EQ(Run("menu 40010\nset 614 1000\npress 701\ndialog 102\npress 1\n"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("error.dat")));
+    EXPECT_TRUE(FolderBytes(dir_.path()).empty());
+}
+
+// A language file that is a link to another name in its folder: a New Code
+// stopped between its renames names the link's target in its journal, and
+// the next opening finishes it. An opening also clears strays.
+TEST_F(Editor, AStoppedChangeThroughALinkIsFinished) {
+    MakeTable("err", 1000, 4);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    std::filesystem::rename(File("err", 1000, 1), dir_.file("eng.txt"));
+    ASSERT_EQ(::symlink("eng.txt", File("err", 1000, 1).c_str()), 0);
+    PlatCommitStopAt(1);
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
+                  "press 701\npress 702\nanswer ok\npress 703\n"),
+              0);
+    PlatCommitStopAt(0);
+    EXPECT_NE(ReadFile(dir_.file("err1000.cvt")).find("/eng.txt/"), std::string::npos);
+    EXPECT_EQ(Run("menu 210\npress 701\nanswer ok\ndialog 201\nexpect 611 6\npress 703\n"), 0);
+    EXPECT_TRUE(Logged("A write of this table's codes had stopped before its end; finished: err1000.ita, eng.txt, "));
+    EXPECT_EQ(ReadFile(dir_.file("eng.txt")).substr(4 * TABLE_RECORD), Record("one"));
+    EXPECT_EQ(std::filesystem::read_symlink(File("err", 1000, 1)).string(), "eng.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("err1000.cvt")));
+    // A killed writer's temporary that no journal lists goes at the next
+    // opening, though nothing is written; a user's file named like one stays.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string stray = dir_.file("eng.txt.tmp" + std::to_string(gone) + ".1");
+    WriteFile(stray, "stray");
+    WriteFile(dir_.file("err1000.ita.tmp20240101"), "mine");
+    const auto before = ReadFile(File("err", 1000, 0));
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\npress 703\n"), 0);
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_EQ(ReadFile(dir_.file("err1000.ita.tmp20240101")), "mine");
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)), before);
+}
+
+// Two editors of one table: while another program holds the table's lock,
+// New Code waits a bounded time and then refuses in words, writing
+// nothing; a table another program wrote since it was read is written over
+// only when asked (No leaves it, Yes writes this code into the table as it
+// is now, the other program's codes kept).
+TEST_F(Editor, TwoEditorsNeverWriteOneTableAtOnce) {
+    NoHang guard(30);
+    MakeTable("err", 1000, 4);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        // Holds the lock until told, or 10 s at most.
+        PlatJournalLock lock(dir_.file("err1000.cvt"));
+        const char c = lock.held() ? '1' : '0';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        pollfd told{done[0], POLLIN, 0};
+        ::poll(&told, 1, 10000);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, '1');
+    const auto before = FolderBytes(dir_.path());
+    const int wait = PlatJournalLockWait();
+    PlatJournalLockWaitSet(100);
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
+                  "press 701\npress 702\nanswer ok\npress 703\n"),
+              0);
+    PlatJournalLockWaitSet(wait);
+    EXPECT_EQ(::write(done[1], "x", 1), 1);
+    int status = 0;
+    EXPECT_EQ(::waitpid(other, &status, 0), other);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    EXPECT_TRUE(
+        Logged("another program (a table editor, the game or comprun) is changing files there; waited 0.1 s "
+               "for it; nothing was written"));
+    EXPECT_TRUE(FolderBytes(dir_.path()) == before);
+
+    // The table changed on disk between this editor's reading and its save.
+    auto program = [&](int32_t code, const char* text) {
+        return [this, code, text] {
+            TableKind = TABLE_KIND_ERROR;
+            TableNumber = 1000;
+            ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
+            TablesLoadEntries(TABLE_KIND_ERROR);
+            std::string eng = ReadFile(File("err", 1000, 1));
+            eng.replace(0, 11, "other's one");
+            ASSERT_TRUE(PlatFileWriteAtomic(File("err", 1000, 1).c_str(), eng.data(), eng.size()));
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) std::strcpy(EntryTable[code][l], text);
+            if (!TablesAppendEntry(TABLE_KIND_ERROR, code)) std::puts(TablesFailure().c_str());
+            TablesCloseAll();
+        };
+    };
+    const std::string unchanged = ReadFile(File("err", 1000, 0));
+    EXPECT_EQ(RunDialogScript("answer no\n", program(5, "mine"), &out_), 0);
+    EXPECT_TRUE(Logged("err1000.eng changed on disk since this editor read it"));
+    EXPECT_NE(out_.find("err1000.eng: changed on disk since it was read; nothing was written"), std::string::npos)
+        << out_;
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)), unchanged);
+    EXPECT_EQ(RunDialogScript("answer yes\n", program(5, "mine"), &out_), 0);
+    const std::string eng = ReadFile(File("err", 1000, 1));
+    EXPECT_EQ(eng.substr(0, TABLE_RECORD), Record("other's one"));
+    EXPECT_EQ(eng.substr(4 * TABLE_RECORD), Record("mine"));
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)).substr(4 * TABLE_RECORD), Record("mine"));
 }

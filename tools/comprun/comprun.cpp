@@ -875,11 +875,16 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     }
     // A reward a killed run left half-written is finished first; one that
     // cannot be (damaged, not this program's, naming files outside the
-    // game's folder) keeps both files as they are and stops the run: a
-    // reward won now could not be written over it.
-    if (std::string kept = RewardFinish(); !kept.empty()) {
-        error = kept;
+    // game's folder) is set aside with both files as they are, and said.
+    // Only one that stays (it cannot be moved) stops the run: a reward won
+    // now could not be written over it.
+    bool blocked = false;
+    if (std::string said = RewardFinish(&blocked); blocked) {
+        error = said;
         return 1;
+    } else if (!said.empty()) {
+        std::fprintf(stderr, "comprun: %s\n", said.c_str());
+        log << said << "\n";
     }
     PagesScope pages;
     BareMainMenu bare(!OnPages(k));
@@ -1026,11 +1031,17 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     int32_t results = 0;
     for (const RowRef& ref : rows) results += ref.row->played;
     log << k.name << " over after " << frame << " frames: " << results << " results, ended on the " << ending;
-    // The reward's own flags, added to the player's.
+    // The reward's own flags, added to the player's: said as written only
+    // when they reached option.dat and PlayerUse.dat.
     std::string unlocked;
     for (int32_t i = 0; i < CompetitionReward.count; ++i) unlocked += " " + std::to_string(CompetitionReward.flags[i]);
-    if (!unlocked.empty()) log << ", unlocked" << unlocked;
+    const bool rewardSaved = CompetitionReward.notSaved.empty();
+    if (!unlocked.empty()) log << (rewardSaved ? ", unlocked" : ", won but not written:") << unlocked;
     log << "\n";
     if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), error)) return 2;
+    if (!rewardSaved) {
+        error = "the reward (unlock flags" + unlocked + ") was not written: " + CompetitionReward.notSaved;
+        return 1;
+    }
     return 0;
 }
