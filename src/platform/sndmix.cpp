@@ -360,6 +360,7 @@ void SndMixAdvanceTo(uint32_t nowMs) {
 void SndMixRestartClock() { gClockStarted = false; }
 void SndMixSetPull(bool on) { gPull = on; }
 void SndMixSetSink(MixSink* sink) { gSndmixSink = sink; }
+bool SndMixHeard() { return gSndmixSink || gPull; }
 
 void SndMixReset() {
     for (MixVoice* v : gVoices) {
