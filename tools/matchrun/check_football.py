@@ -322,8 +322,11 @@ def keeper_figures(col, rows):
         j = i
         while j > 0 and not any(kind == SHOT_TOUCH for _, kind, _ in touches[j]):
             j -= 1
+        # Nobody of the scoring side touched or held it since.
+        theirs = any(side(s2) == t for k2 in range(j + 1, i) for s2, _, _ in touches[k2]) or \
+            any(int(rows[k2][c_owner]) >= 0 and side(int(rows[k2][c_owner])) == t for k2 in range(j + 1, i))
         for s, kind, cw in touches[j]:
-            if kind == SHOT_TOUCH and side(s) != t and (cw >> 16) in PASS_INPUTS:
+            if kind == SHOT_TOUCH and side(s) != t and (cw >> 16) in PASS_INPUTS and not theirs:
                 out["own_goals_from_pass"] += 1
                 out["notes"].append(f"own goal {rows[i][0]} from a pass by {s} at {rows[j][0]}")
     # A keeper in one state for more than a second with the loose ball in

@@ -24,7 +24,7 @@ usage: check_limbs.py MATCHRUN SEEDS [--jobs N] [--draws-off] [--shootout]
                    faster than it came and than the touching limb moved
   again_faster     of those, a body the ball had left within half a second
   held_in_lying    a held ball with a lying body's limb more than 0.5
-                   inside it (each stretch counted once)
+                   inside it at the frame's end (each stretch counted once)
 """
 import argparse
 import math
@@ -71,18 +71,19 @@ def play(matchrun, seed, extra, workdir):
         header = f.readline().rstrip("\n").split(",")
         col = {n: i for i, n in enumerate(header)}
         rows = [line.rstrip("\n").split(",") for line in f]
-    touch = {}
+    touch, end = {}, {}
     with open(limbs) as f:
         f.readline()
         for line in f:
-            fr, s, _limb, depth, _end, speed, row, rowb = line.split(",")
+            fr, s, _limb, depth, end_depth, speed, row, rowb = line.split(",")
             touch.setdefault(int(fr), []).append((int(s), float(depth), float(speed), int(row), int(rowb)))
+            end.setdefault(int(fr), []).append((int(s), float(end_depth)))
     os.remove(csv)
     os.remove(limbs)
-    return figures(seed, col, rows, touch, own, run.stderr)
+    return figures(seed, col, rows, touch, end, own)
 
 
-def figures(seed, col, rows, touch, own, stderr):
+def figures(seed, col, rows, touch, end, own):
     f = {"seed": seed, "below_ground": 0, "below_ground_open": 0, "lying_takes": 0, "lying_keeps": 0,
          "limb_goals": 0, "goals": 0, "faster_off_still": 0, "pinball": 0, "slow_goals": 0, "slow_reachable": 0,
          "own_goals": len(own), "reaction_faster": 0, "again_faster": 0, "held_in_lying": 0, "notes": []}
@@ -225,11 +226,11 @@ def figures(seed, col, rows, touch, own, stderr):
                     f["again_faster"] += 1
                 f["notes"].append(f"{'again ' if again else ''}faster off body {frame[i]} slot {s} "
                                   f"{sin:.0f}->{sout:.0f} limb {limb:.0f}")
-    # A held ball with a lying body's limb in it.
+    # A held ball with a lying body's limb in it where the frame leaves it.
     inside = False
     for i in range(n):
         now = owner[i] >= 0 and any(s != owner[i] and lying(i, s) and depth > 0.5
-                                    for s, depth, *_ in touch.get(frame[i], []))
+                                    for s, depth in end.get(frame[i], []))
         if now and not inside:
             f["held_in_lying"] += 1
             f["notes"].append(f"held in lying {frame[i]} owner {owner[i]}")
