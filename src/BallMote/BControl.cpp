@@ -55,8 +55,10 @@ void Copy3(float* d, const float* s) {
 // the way the ball would be squeezed between the two players. The body only
 // stops it; taking it away is for a tackle or a challenge.
 
-// A ball this far from a player's feet touches none of his limbs.
-constexpr float kHeldClearReach = 90.0f;
+// A ball this far from where a player stands touches none of his limbs, lying
+// or diving as well as on his feet (a lying man's foot lies well beyond the
+// reach of a standing one's).
+constexpr float kHeldClearReach = 200.0f;
 constexpr int32_t kHeldClearPasses = 3;
 // Where limbs close round the ball, it is walked out along one line, this far
 // a step, at most kHeldClearSteps steps.

@@ -112,6 +112,18 @@ void BallMetBody(int32_t slot, int32_t part, const float* point, const float* ou
     BallControl.BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
 }
 
+// A body moves the ball only by its limbs' real motion: struck, it sends the
+// ball off no faster than the ball came or the touching limb moves, and in
+// his reaction to being struck (his flinch is no kick) no faster than it came.
+void KeepToBodySpeed(int32_t slot, const float* came, const float* limbVel, float* out) {
+    const float in = std::sqrt(Dot3(came, came));
+    float most = std::fmax(in, std::sqrt(Dot3(limbVel, limbVel)));
+    if (PlayerFrame.PlayerMatches[slot].state == PS_BALL_HIT) most = in;
+    const float speed = std::sqrt(Dot3(out, out));
+    if (!(speed > most) || !(speed > 0.0f)) return;
+    for (int k = 0; k < 3; ++k) out[k] *= most / speed;
+}
+
 constexpr int32_t kClearPasses = 4;
 
 // Puts the ball's centre p out of every body's limbs it reaches into: along
@@ -342,6 +354,7 @@ void BallDeflectPlayers() {
         float out[3];
         for (int k = 0; k < 3; ++k) out[k] = v[k] + (push > along ? push - along : 0.0f) * n[k];
         if (!Finite3(out) || !Finite3(point)) return;
+        KeepToBodySpeed(slot, v, limbVel, out);
         BallMetBody(slot, part, point, out, std::sqrt(Dot3(rel, rel)));
         return;
     }
@@ -358,6 +371,7 @@ void BallDeflectPlayers() {
     const float push = std::max(0.0f, Dot3(limbVel, n));
     for (int k = 0; k < 3; ++k) out[k] += push * n[k];
     if (!Finite3(out) || !Finite3(point)) return;
+    KeepToBodySpeed(slot, v, limbVel, out);
     BallMetBody(slot, part, point, out, speed);
 }
 

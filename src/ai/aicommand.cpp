@@ -1,6 +1,8 @@
 // The commands a controller gives its player: a shot, a pass to a point and a
 // pass to a team-mate, written into the player's command record and the
 // receiver and look-ahead words the kick code reads.
+#include <cmath>
+
 #include "BallMote/BControl.h"
 #include "ai/ai_internal.h"
 #include "ai/airt.h"
@@ -42,6 +44,24 @@ bool InterceptorTest(int32_t slot, const AiController* ctrl) {
     if (slot == BallControl.BallOwner) return false;
     Role* r = ctrl->RoleOf();
     return r && r->IsA(CLASS_ROLE_INTERCEPTOR) && static_cast<RoleInterceptor*>(r)->chaseFlag;
+}
+
+// A pass carries on past the point it is aimed at. One whose line, carried
+// on, enters the passer's own goal within this many of its own lengths past
+// that point is not played: a pass to a running mate's lead point went on past
+// its keeper into the goal. A pass to the keeper is aimed at him, and his to
+// gather.
+constexpr float kPassCarriesOn = 1.5f;
+constexpr float kOwnGoalMargin = 20.0f;
+
+bool PassLineEndsInOwnGoal(const AiController* ctrl, int32_t receiver, float x, float z) {
+    if (receiver >= 0 && SlotIsKeeper(receiver)) return false;
+    const float gx = ctrl->ownGoalX, bx = Ball.pos[0], bz = Ball.pos[2];
+    const float dx = x - bx, dz = z - bz;
+    if (!((gx - bx) * dx > 0.0f)) return false;
+    const float t = (gx - bx) / dx;
+    if (!(t <= 1.0f + kPassCarriesOn)) return false;
+    return std::fabs(bz + dz * t) < SHOT_MOUTH_HALF + kOwnGoalMargin;
 }
 
 void SetLookahead(int32_t slot, const float* p) {
@@ -88,7 +108,7 @@ void CommandShoot(AiController* ctrl, float target, float aim) {
 void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver, float x, float z) {
     const int32_t s = SlotOf(ctrl);
     CheckReceiver(receiver);
-    if (Kicking(s)) return;
+    if (Kicking(s) || PassLineEndsInOwnGoal(ctrl, receiver, x, z)) return;
     ctrl->commanded = 1;
     ctrl->passPending = 0;
     ctrl->targetSet = 1;
@@ -121,6 +141,9 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
     const int32_t s = SlotOf(ctrl);
     CheckReceiver(receiver);
     if (receiver < 0 || Kicking(s)) return;
+    float to[2];
+    AicommandGroundPos(receiver, to);
+    if (PassLineEndsInOwnGoal(ctrl, receiver, to[0], to[1])) return;
     ctrl->commanded = 1;
     ctrl->passPending = 1;
     ctrl->targetSet = 0;

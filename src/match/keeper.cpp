@@ -237,6 +237,49 @@ bool SlowBallIntoGoal(int32_t k, float* meet) {
     return SlowBallIntoGoal(k, meet, kKeeperRunSpeed, down ? AnimSeconds(kAnimStanceUp) : 0.0f);
 }
 
+// His own action is over once the ball has left his kick, or once his
+// reaction to being struck has shown: its clip then gives way to a loose ball
+// that is his to play, one whose way ends in his goal or that comes (or, after
+// it struck him, lies) within his reach. Played out, the clip held him a
+// second and more beside a ball that rolled into his goal.
+constexpr float kBreakOffReach = 150.0f;
+constexpr float kBreakOffShownMs = 200.0f;
+constexpr float kBreakOffSlow = 300.0f;
+
+bool BallWayIntoOwnGoal(int32_t k) {
+    float exit[4];
+    const int32_t kind = BallMoteGetExit(exit);
+    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
+    return exit[0] * Side(k) > 0.0f && GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0);
+}
+
+bool ActionOverForBall(int32_t k) {
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
+    const PlayerBody& b = PlayerBodies[k];
+    const bool kicked = pm.state == PS_KICK && Kicks.KickRecords[k].launched;
+    const bool struck = pm.state == PS_BALL_HIT && b.Rec.Time >= kBreakOffShownMs;
+    if (!(kicked || struck) || PlayerFrame.SlotChannel[k] >= 0 || !MatchFlow.PlayActive || BallControl.BallOwner >= 0 ||
+        Ball.state >= BALL_STATE_HELD)
+        return false;
+    if (BallWayIntoOwnGoal(k)) return true;
+    const float dx = b.Rec.X - Ball.pos[0], dz = b.Rec.Z - Ball.pos[2];
+    if (!(dx * dx + dz * dz < kBreakOffReach * kBreakOffReach)) return false;
+    const bool coming = dx * Ball.vel[0] + dz * Ball.vel[2] > 0.0f;
+    const bool slow = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2] < kBreakOffSlow * kBreakOffSlow;
+    return coming || (struck && slow);
+}
+
+void BreakOffForBall(int32_t k) {
+    if (!ActionOverForBall(k)) return;
+    PlayerSlotReset(k);
+    Kicks.KickRecords[k].kind = KICK_NONE;
+    PlayerFrame.PlayerMatches[k].state = PS_STAND;
+    // He stands as a keeper stands, in goal or out of it.
+    PlayerWords.CurrentGaitSet = PlayerBodies[k].Steered ? &GaitSets.GaitSetKeeperGoal : &GaitSets.GaitSetKeeperField;
+    PlayerBodies[k].PendingAnim = GaitRow(PS_STAND, 0) + 1;
+    PlayerBodies[k].PendingKeys = nullptr;
+}
+
 void KickInPlayStates(int32_t k) {
     const uint32_t st = PlayerFrame.PlayerMatches[k].state;
     if (st <= PS_STAND || st == PS_KICK) KickUpdate(k);
@@ -340,6 +383,7 @@ void KeeperControlAi(int32_t k) {
     // there: it is his to gather before anyone would call it time-wasting.
     PlayerWords.KeeperBallComesToRest = stops && inCircle ? 1 : 0;
     pm.holdMs = 0.0f;
+    BreakOffForBall(k);
     if (KeeperNeedsGoalPlay(k)) KeeperGoalPlay(k);
     else KeeperFieldPlay(k);
     // He has taken the ball: the holding stance or walk.

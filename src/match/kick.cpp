@@ -218,11 +218,13 @@ void SetupMatePass(int32_t s) {
         tz = PlayerBodies[r].CurPos[2];
         c.aimHeading = KickHeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
     }
-    BallLaunch& l = Ball.launch;
-    l.ground.target[0] = tx;
-    l.ground.target[1] = 0.0f;
-    l.ground.target[2] = tz;
-    l.ground.target[3] = 0.0f;
+    // The pass's target is kept with the kick until its contact: the ball's
+    // launch record is shared, and what moves the ball while he turns to the
+    // pass writes over it (a pass went off toward his own goal).
+    k.aim[0] = tx;
+    k.aim[1] = 0.0f;
+    k.aim[2] = tz;
+    k.aim[3] = 0.0f;
     SetupTurn(s, KICK_MATE_PASS, c.aimHeading);
     const bool keeper = SlotIsKeeper(s);
     if (c.velocityRef) {
@@ -292,8 +294,8 @@ void MateAim(int32_t s) {
     if (k.receiver < 0 || k.receiver >= 8) return;
     float x, z;
     ReceiverPoint(k.receiver, &x, &z);
-    Ball.launch.ground.target[0] = x;
-    Ball.launch.ground.target[2] = z;
+    k.aim[0] = x;
+    k.aim[2] = z;
     const PlayerBody& b = PlayerBodies[s];
     c.aimHeading = KickHeadingTo(b.CurPos[0], b.CurPos[2], x, z);
 }
@@ -414,6 +416,10 @@ void Contact(int32_t s) {
         l.targetVel = k.receiverVel;
         break;
     case KICK_MATE_PASS: {
+        l.ground.target[0] = k.aim[0];
+        l.ground.target[1] = 0.0f;
+        l.ground.target[2] = k.aim[2];
+        l.ground.target[3] = 0.0f;
         const float dx = l.ground.target[0] - Ball.pos[0], dz = l.ground.target[2] - Ball.pos[2];
         const float t = KickTableTime(TABLE_AUTOPASS, std::sqrt(dx * dx + dz * dz));
         Ball.pendingState = 2;

@@ -376,6 +376,7 @@ void SndMixSetPull(bool on) {
     gPull = on;
 }
 void SndMixSetSink(MixSink* sink) { gSndmixSink = sink; }
+bool SndMixHeard() { return gSndmixSink || gPull; }
 
 void SndMixReset() {
     for (MixVoice* v : gVoices) {

@@ -122,6 +122,8 @@ void SndMixRestartClock();
 void SndMixSetPull(bool on);
 // The sink of clock-driven output (not owned; null for none).
 void SndMixSetSink(MixSink* sink);
+// Whether anybody hears the mix: a sink takes it or a device pulls it.
+bool SndMixHeard();
 
 // A sink that writes a canonical wave file, its sizes kept current after
 // every write so the file can be read while the program runs. Null when the

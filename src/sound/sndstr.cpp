@@ -7,6 +7,7 @@
 
 #include "platform/dataroot.h"
 #include "platform/platfile.h"
+#include "platform/sndmix.h"
 #include "sound/myutil.h"
 #include "sound/sndfail.h"
 #include "sound/sndlow.h"
@@ -28,12 +29,38 @@ int MemSeek(void* src, long o, int w) { return SndMemStreamSeek(static_cast<SndM
 size_t PkRead(void* b, size_t s, size_t c, void* src) { return PkFileRead(b, s, c, static_cast<PkMember*>(src)); }
 long PkTell(void* src) { return PkFileTell(static_cast<PkMember*>(src)); }
 int PkSeek(void* src, long o, int w) { return PkFileSeek(static_cast<PkMember*>(src), o, w); }
+size_t FileSkip(size_t c, void* src) {
+    auto* f = static_cast<FILE*>(src);
+    const long at = std::ftell(f);
+    if (at < 0 || std::fseek(f, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(f);
+    const size_t n = end > at ? std::min(c, size_t(end - at)) : 0;
+    return std::fseek(f, at + long(n), SEEK_SET) == 0 ? n : 0;
+}
+size_t MemSkip(size_t c, void* src) {
+    auto* m = static_cast<SndMemStream*>(src);
+    const size_t n = m->end > m->position ? std::min(c, size_t(m->end - m->position)) : 0;
+    m->position += uint32_t(n);
+    if (m->position >= m->end) m->endFlag = 1;
+    return n;
+}
+size_t PkSkip(size_t c, void* src) {
+    auto* m = static_cast<PkMember*>(src);
+    const uint32_t end = m->entry->offset + m->entry->size;
+    const size_t n = end > m->position ? std::min(c, size_t(end - m->position)) : 0;
+    m->position += uint32_t(n);
+    if (m->position >= end) m->endFlag = 1;
+    return n;
+}
 
 uint8_t Silence(const SndStream* s) { return s->lpHwSo->base.fmt.wBitsPerSample == 8 ? 0x80 : 0; }
 
-// Reads up to n bytes of samples (never past the wave's data).
+// Reads up to n bytes of samples (never past the wave's data). While nobody
+// hears the mix the source only moves on by the bytes it holds: the voice
+// plays and ends as it would, and nothing is read from disk.
 uint32_t ReadData(SndStream* s, uint8_t* dst, uint32_t n) {
     if (!s->source || n == 0) return 0;
+    if (!SndMixHeard()) return static_cast<uint32_t>(s->skip(n, s->source));
     return static_cast<uint32_t>(s->read(dst, 1, n, s->source));
 }
 
@@ -62,6 +89,9 @@ void FillHalf(SndStream* s, uint32_t half) {
         }
         if (got < n1) std::memset(dst + got, Silence(s), n1 - got);
     }
+    // Moved on unread, the half holds silence: heard later, it plays none of
+    // what the buffer held before.
+    if (!SndMixHeard()) std::memset(dst, Silence(s), n1);
     s->lpHwSo->base.sndBuf->Unlock(p1, n1, p2, n2);
 }
 
@@ -143,7 +173,7 @@ int SndStrOpen(SndStream* s, const uint8_t* image, uint32_t imageSize, const cha
         if (!m) return 0;
         s->source = m;
         s->sourceKind = 0;
-        s->read = MemRead, s->tell = MemTell, s->seek = MemSeek;
+        s->read = MemRead, s->tell = MemTell, s->seek = MemSeek, s->skip = MemSkip;
     } else if (packName && packName[0]) {
         char path[SND_MAX_PATH], member[SND_MAX_PATH];
         MakeFileName(path, directory, packName, GameDrive, ".dat");
@@ -155,7 +185,7 @@ int SndStrOpen(SndStream* s, const uint8_t* image, uint32_t imageSize, const cha
         SND_CHECK(m != nullptr, "lpHwSndStream->pf", "File Error!", member);
         s->source = m;
         s->sourceKind = 2;
-        s->read = PkRead, s->tell = PkTell, s->seek = PkSeek;
+        s->read = PkRead, s->tell = PkTell, s->seek = PkSeek, s->skip = PkSkip;
     } else {
         char path[SND_MAX_PATH];
         MakeFileName(path, directory, name, GameDrive, ".wav");
@@ -163,7 +193,7 @@ int SndStrOpen(SndStream* s, const uint8_t* image, uint32_t imageSize, const cha
         SND_CHECK(f != nullptr, "lpHwSndStream->pf", "File Error!", path);
         s->source = f;
         s->sourceKind = 1;
-        s->read = FileRead, s->tell = FileTell, s->seek = FileSeek;
+        s->read = FileRead, s->tell = FileTell, s->seek = FileSeek, s->skip = FileSkip;
     }
     return 1;
 }

@@ -14,6 +14,9 @@ struct SndHwObject;
 using SndStrReadFn = size_t (*)(void* buffer, size_t size, size_t count, void* source);
 using SndStrTellFn = long (*)(void* source);
 using SndStrSeekFn = int (*)(void* source, long offset, int whence);
+// Moves the source on by up to count bytes without reading them, never past
+// its end; the bytes it moved.
+using SndStrSkipFn = size_t (*)(size_t count, void* source);
 
 // States of a stream.
 constexpr uint32_t SND_STR_CLOSED = 1;
@@ -38,6 +41,7 @@ struct SndStream {
     SndStrReadFn read;
     SndStrTellFn tell;
     SndStrSeekFn seek;
+    SndStrSkipFn skip;
     SndHwObject* lpHwSo;
     uint32_t drained;  // ending: the silent half after the last data is written
 };

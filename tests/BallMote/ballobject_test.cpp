@@ -509,6 +509,54 @@ TEST_F(BallObjectTest, ALimbsRealMotionPlaysTheBall) {
     }
 }
 
+// A body moves the ball only by its limbs' real motion. Run into at 400, a
+// ball coming at 100 leaves faster than it came but no faster than his limbs
+// move; the same man in his reaction to being struck (a flinch is no kick)
+// sends it off no faster than it came.
+TEST_F(BallObjectTest, AReactionSendsTheBallOffNoFasterThanItCame) {
+    Venue("park");
+    PlayerBody& b = PlayerBodies[2];
+    float ahead[3];
+    const float figAhead[3] = {0, 0, 1};
+    auto stand = [&](float back) {
+        b.Rec.Row = uint8_t(ROW_STAND);
+        b.Rec.Time = 0.0f;
+        b.Rec.X = -150.0f;
+        b.Rec.Z = -150.0f;
+        b.BodyFlags = BODY_FIRST_FRAME;
+        Pose();
+        FromFigure(2, figAhead, 0, ahead);
+        b.Rec.X -= ahead[0] * back;
+        b.Rec.Z -= ahead[2] * back;
+        Pose();
+    };
+    for (const bool reacting : {false, true}) {
+        SCOPED_TRACE(reacting ? "reacting" : "running");
+        BallObjectReset();
+        BallObjectSound = [](uint32_t, uint32_t, uint32_t) {};
+        PlayerFrame.PlayerMatches[2].state = reacting ? PS_BALL_HIT : PS_STAND;
+        stand(8.0f);
+        BallBodyPosesKeep();
+        stand(0.0f);
+        const float figFrom[3] = {0, 64, 14}, figDir[3] = {0, 0, -100};
+        float from[3], v[3];
+        FromFigure(2, figFrom, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        BControlFrame();
+        ASSERT_EQ(BallControl.BallContactSlot, 2);
+        // Along the ground: the frame's fall adds its own speed downwards.
+        const float out = std::sqrt(Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2]);
+        if (reacting) {
+            EXPECT_LE(out, 101.0f);
+        } else {
+            EXPECT_GT(out, 150.0f);
+            EXPECT_LE(out, 400.5f);
+        }
+    }
+    PlayerFrame.PlayerMatches[2].state = PS_STAND;
+}
+
 // A catch the player frame decided stands only where the body, as posed for
 // this frame, reaches the ball on its move: within 30 of a limb at the start,
 // or from the first point of the move within that reach (where the ball is

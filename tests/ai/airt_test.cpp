@@ -486,6 +486,9 @@ TEST_F(TrackTask, FatalReports) {
 // --------------------------------------------------------------- commands
 
 TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
+    // His own goal behind him at -625, the ball at his feet.
+    AiPlanning.AiControllers[1].ownGoalX = -625.0f;
+    Ball.pos[0] = Ball.pos[2] = 0.0f;
     Place(1, 0.0f, 0.0f);
     Place(2, 200.0f, 0.0f);  // short: a pass to the mate
     Place(0, 800.0f, 0.0f);  // 800 away: a lofted kind
@@ -529,6 +532,30 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     CommandPassToMate(&c, 0, 3);
     EXPECT_EQ(cs.targetX, -150.0f);
     EXPECT_EQ(cs.velocityRef, nullptr);
+
+    // A pass whose line, carried on past its point, runs into his own goal
+    // is not played (to the keeper it is: it is aimed at him); one wide of
+    // the goal or short of it by far is.
+    Place(2, -300.0f, 10.0f);
+    struct PassCase {
+        int32_t to;
+        float x, z;
+        bool played;
+    } const passes[] = {{-1, -300.0f, 0.0f, false},
+                        {2, -300.0f, 10.0f, false},
+                        {2, -300.0f, 200.0f, true},
+                        {2, -150.0f, 0.0f, true},
+                        {3, -150.0f, 10.0f, true}};
+    for (const PassCase& p : passes) {
+        HumanCtlReset();
+        c.commanded = 0;
+        CommandPass(&c, 0, p.to, p.x, p.z);
+        EXPECT_EQ(c.commanded != 0, p.played) << p.to << " " << p.x << " " << p.z;
+    }
+    HumanCtlReset();
+    c.commanded = 0;
+    CommandPassToMate(&c, 0, 2);
+    EXPECT_FALSE(c.commanded) << "to the mate in line with his goal";
 
     // Nothing while a kick is under way or being prepared.
     for (uint32_t st : {PS_KICK, PS_MOVE}) {

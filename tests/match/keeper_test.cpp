@@ -573,6 +573,55 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
     BallMoteReset();
 }
 
+// His own action over (the ball has left his kick, or his reaction to being
+// struck has shown), a computer keeper comes out of its clip for a loose ball
+// whose way ends in his goal or that comes within his reach; a reaction just
+// begun plays on, and so does a kick whose ball goes away up the pitch.
+TEST_F(Keepers, HisActionOverHeTurnsToTheLooseBall) {
+    BallWorldStart("park");
+    struct Case {
+        const char* what;
+        uint32_t state;
+        float shownMs;
+        float x, z, vx, vz;  // the ball rolling from (x, z)
+        bool breaksOff;
+    } const cases[] = {
+        {"struck, the ball rolling into his goal", PS_BALL_HIT, 300, 540, -60, 150, 40, true},
+        {"struck a moment ago", PS_BALL_HIT, 40, 540, -60, 150, 40, false},
+        {"struck, the ball lying beside him", PS_BALL_HIT, 300, 560, 60, 0, 0, true},
+        {"his kick away up the pitch", PS_KICK, 0, 450, 0, -700, 0, false},
+        {"his kick back at him off a mate", PS_KICK, 0, 450, 0, 500, 0, true},
+    };
+    for (const Case& c : cases) {
+        KeeperReset();
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Put(3, 595.0f, 0.0f, -MathHalfPi);
+        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
+        PlayerFrame.PlayerMatches[3].state = c.state;
+        PlayerBodies[3].Rec.Time = c.shownMs;
+        PlayerBodies[3].PendingAnim = 0;
+        PlayerBodies[3].AnimEnded = 0;
+        KeeperSaves.MoveSearchHit[3] = 1;
+        Kicks.KickRecords[3] = KickRecord{};
+        Kicks.KickRecords[3].kind = c.state == PS_KICK ? KICK_MATE_PASS : KICK_NONE;
+        Kicks.KickRecords[3].launched = c.state == PS_KICK ? 1 : 0;
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
+        l.freeBall.vel[0] = c.vx, l.freeBall.vel[2] = c.vz;
+        BallLaunchPath(&l);
+        Ball.state = c.vx == 0.0f && c.vz == 0.0f ? BALL_STATE_DEAD : BALL_STATE_ROLLING;
+        BallControl.BallOwner = -1;
+        Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
+        Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
+        Ball.belowFast = Ball.lowApex = 1;
+        KeeperSlotUpdate(3);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state != c.state, c.breaksOff) << c.what;
+    }
+    BallMoteReset();
+}
+
 TEST_F(Keepers, SeededSweepStaysInTheTables) {
     srand(77);
     auto coord = [](float half) { return float(rand() % 2001 - 1000) * half / 1000.0f; };

@@ -228,6 +228,33 @@ TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
     EXPECT_GT(Ball.vel[2], 0.0f);
 }
 
+// A computer's pass to a mate goes where it was aimed, whatever writes over
+// the ball's shared launch record while he turns to play it (a pass once went
+// off toward the passer's own goal).
+TEST_F(KickTest, AMatePassKeepsItsTargetWhileHeTurns) {
+    PlayerFrame.SlotChannel[1] = -1;
+    Owner(1, -kKickPi / 2.0f);
+    Place(2, 300.0f, 200.0f);
+    Command(1, KICK_MATE_PASS);
+    ControlSlot& c = HumanCtl.ControlSlots[1];
+    c.targetSlot = 2;
+    c.targetX = 300.0f;
+    c.targetZ = 200.0f;
+    Kicks.KickRecords[1].receiver = 2;
+    PlayFrame();
+    const KickRecord& k = Kicks.KickRecords[1];
+    ASSERT_EQ(k.kind, KICK_MATE_PASS);
+    for (int i = 0; i < 100 && !k.launched; ++i) {
+        Ball.launch.ground.target[0] = -400.0f;
+        Ball.launch.ground.target[2] = -300.0f;
+        PlayFrame();
+    }
+    ASSERT_TRUE(k.launched);
+    EXPECT_GT(Ball.vel[0], 0.0f);
+    EXPECT_GT(Ball.vel[2], 0.0f);
+    EXPECT_NEAR(std::atan2(Ball.vel[2], Ball.vel[0]), std::atan2(200.0f, 300.0f), 0.2f);
+}
+
 // A human's pass to a mate: with a mate to serve the ball is rolled to him;
 // with nobody to serve it becomes an ordinary pass along the body, never a
 // pass at no one, and the kicker is free again once it is played.

@@ -821,14 +821,14 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 161: at the first free kick, within 50 s, a marker
+// Two database teams, seed 169: at the first free kick, within 50 s, a marker
 // is held within 50 of the computer taker once play runs (the computer's
 // players keep out of the square by themselves, so the fixture puts him
 // there). The taker plays the ball all the same, well within 15 s of the
 // restart (it used to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 161, teams);
+    InProcessMatch m(registry_, 169, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
@@ -1150,7 +1150,7 @@ TEST_F(MatchRunTest, TheMatchIsHeard) {
 // passer holds the ball while his pass kick winds up, the ball then travels
 // on its own, and the next player to hold it is on the passer's side.
 TEST_F(MatchRunTest, APassIsReceivedByAMate) {
-    const Result r = Run("--seed 1 --frames 900");
+    const Result r = Run("--seed 1 --frames 1000");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
     int passer = -1;

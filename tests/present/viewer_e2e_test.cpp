@@ -378,9 +378,9 @@ void ExpectAnswers(const Shot& s) {
     EXPECT_GT(ModelShare(s, {-85, 20, -65, 26}, PlateColour), 0.9) << "the question's plate";
 }
 
-// The computer plays both teams to the final whistle; the halves last 1:15
+// The computer plays both teams to the final whistle; the halves last 1:30
 // of play here, so that the test stays quick (this match scores in them, in
-// 1:00 it did not; the goal's replay, shown three times, is most of the test's time), and the replay after a
+// 1:15 it did not; the goal's replay, shown three times, is most of the test's time), and the replay after a
 // goal is kept on for the first goal only. Five shots are taken and checked pixel by pixel: kick-off, the goal's
 // banner, its replay, the second half and the page again. At half time the pause menu's sound screen, the statistics
 // and, at the end, the leave question are taken too.
@@ -415,7 +415,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 seen.shortened = true;
                 MatchSettings.halfLength = GameClock{};
                 MatchSettings.halfLength.minutes = 1;
-                MatchSettings.halfLength.seconds = 15;
+                MatchSettings.halfLength.seconds = 30;
             }
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended;
             if (playing && !seen.kickOffShot && MatchFlow.MatchPeriod == 0 &&

@@ -526,6 +526,42 @@ TEST_F(SoundSystem, LoopingStreamStartsAgainAtTheFirstSample) {
     EXPECT_EQ(SndStrPool(0, 1, 0)->vlpss[0]->state, SND_STR_CLOSED);
 }
 
+// Nobody hearing the mix, a stream moves on without reading its wave: its
+// halves hold silence, it keeps its place in the loop (heard again, the ramp
+// goes on where the time has brought it), and a stream that is not looped
+// ends in the same frame as a heard one.
+TEST_F(SoundSystem, UnheardStreamMovesOnUnreadAndKeepsItsPlace) {
+    Start();
+    SndMixSetSink(nullptr);
+    uint32_t h = SndPlay(Sound(3), SND_PLAY_LOOP, nullptr, 100, 0);
+    ASSERT_NE(h, 0u);
+    for (int i = 0; i < 30; ++i) Frame(20);
+    cap.s.clear();
+    SndMixSetSink(&cap);
+    for (int i = 0; i < 60; ++i) Frame(20);
+    ASSERT_GE(cap.Frames(), 26000u);
+    EXPECT_EQ(cap.Left(0), 0);  // the half filled unheard
+    size_t first = 0;
+    while (first < cap.Frames() && cap.Left(first) == 0) ++first;
+    ASSERT_LT(first, 13000u);
+    const int phase = cap.Left(first) - 100 - int(first % 5000);
+    size_t ramp = 0;
+    for (size_t k = first; k < cap.Frames(); ++k) {
+        ASSERT_EQ(cap.Left(k), 100 + int((k + 5000 + phase) % 5000)) << k;
+        ++ramp;
+    }
+    EXPECT_GT(ramp, 12000u);
+    EXPECT_EQ(SndHandleStop(h), 0);
+    Frame(20);
+    SndMixSetSink(nullptr);
+    h = SndPlay(Sound(3), 0, nullptr, 100, 0);
+    ASSERT_NE(h, 0u);
+    for (int i = 0; i < 15; ++i) Frame(20);
+    EXPECT_EQ(SndHandleStatus(h), 1);
+    for (int i = 0; i < 10; ++i) Frame(20);
+    EXPECT_EQ(SndHandleStatus(h), 0);
+}
+
 TEST_F(SoundSystem, StreamOfAFormatWithoutPoolPlaysNothing) {
     Start();
     EXPECT_EQ(SndStrPool(1, 1, 0)->n, 4u);

@@ -72,38 +72,51 @@ void FromQuaternion(const double* q, float* r) {
 
 }  // namespace
 
-CheckLimbWay CheckLimbWayOf(const CheckLimb& was, const CheckLimb& now) {
-    CheckLimbWay way;
-    way.was = &was, way.now = &now;
-    // Each row's length (a scaled limb keeps its scale), and the turn of the
-    // unit rows.
-    float unit[2][9];
+namespace {
+// Each row's length in the two poses (a scaled limb keeps its scale), and how
+// far from its origin any point of the box lies, as posed anywhere on the
+// way: its corner's length scaled by the longest row, and a little more for
+// the rounding of the poses between. False when a row has no length (the
+// poses give no turn).
+bool LimbReach(const CheckLimb& was, const CheckLimb& now, float* wasLength, float* length, float* reach) {
     const CheckLimb* poses[2] = {&was, &now};
     for (int p = 0; p < 2; ++p)
         for (int r = 0; r < 3; ++r) {
             const float* row = poses[p]->m + 3 * r;
             const float l = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
-            if (p == 0) way.wasLength[r] = l;
-            if (p == 1) way.length[r] = l;
-            if (!(l > 1e-6f)) return way;
-            for (int c = 0; c < 3; ++c) unit[p][3 * r + c] = row[c] / l;
+            (p == 0 ? wasLength : length)[r] = l;
+            if (!(l > 1e-6f)) return false;
         }
+    float corner = 0.0f, longest = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+        const float e = std::max(std::fabs(now.lo[c]), std::fabs(now.hi[c]));
+        corner += e * e;
+        longest = std::max({longest, wasLength[c], length[c]});
+    }
+    *reach = std::sqrt(corner) * longest * 1.01f + 1.0f;
+    return true;
+}
+}  // namespace
+
+CheckLimbWay CheckLimbWayOf(const CheckLimb& was, const CheckLimb& now) {
+    CheckLimbWay way;
+    way.was = &was, way.now = &now;
+    float reach = 0.0f;
+    if (!LimbReach(was, now, way.wasLength, way.length, &reach)) return way;
+    // The turn of the unit rows.
+    float unit[2][9];
+    const CheckLimb* poses[2] = {&was, &now};
+    for (int p = 0; p < 2; ++p)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                unit[p][3 * r + c] = poses[p]->m[3 * r + c] / (p == 0 ? way.wasLength[r] : way.length[r]);
     ToQuaternion(unit[0], way.qa);
     ToQuaternion(unit[1], way.qb);
     // The shorter way round: q and -q are the same turn.
     const double dot = way.qa[0] * way.qb[0] + way.qa[1] * way.qb[1] + way.qa[2] * way.qb[2] + way.qa[3] * way.qb[3];
     if (dot < 0.0)
         for (double& c : way.qb) c = -c;
-    // Every point of the box lies within its corner's length, scaled by the
-    // longest row, of the origin, as posed anywhere on the way; a little more
-    // for the rounding of the poses between.
-    float corner = 0.0f, longest = 0.0f;
-    for (int c = 0; c < 3; ++c) {
-        const float e = std::max(std::fabs(now.lo[c]), std::fabs(now.hi[c]));
-        corner += e * e;
-        longest = std::max({longest, way.wasLength[c], way.length[c]});
-    }
-    way.reach = std::sqrt(corner) * longest * 1.01f + 1.0f;
+    way.reach = reach;
     way.turns = true;
     return way;
 }
@@ -139,11 +152,12 @@ float LeastDistance(const float* a, const float* b) {
 }
 }  // namespace
 
-bool CheckLimbMayMeet(const CheckLimbWay& way, const float* from, const float* d, float r) {
-    if (!way.turns) return true;
-    const float* o0 = way.was->m + 9;
-    const float* o1 = way.now->m + 9;
-    const float reach = way.reach + r + 1.0f;
+namespace {
+bool MayMeet(const CheckLimb& was, const CheckLimb& now, float reachOfLimb, const float* from, const float* d,
+             float r) {
+    const float* o0 = was.m + 9;
+    const float* o1 = now.m + 9;
+    const float reach = reachOfLimb + r + 1.0f;
     // The centre against the moving origin, then against the origin now (a
     // pose on the way that gives no turn is taken as the pose now).
     const float a[3] = {from[0] - o0[0], from[1] - o0[1], from[2] - o0[2]};
@@ -151,29 +165,54 @@ bool CheckLimbMayMeet(const CheckLimbWay& way, const float* from, const float* d
     const float an[3] = {from[0] - o1[0], from[1] - o1[1], from[2] - o1[2]};
     return LeastDistance(a, b) <= reach || LeastDistance(an, d) <= reach;
 }
+}  // namespace
 
-int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS || !out || max <= 0) return 0;
-    const SceneRecord& rec = PlayerBodies[slot].Rec;
-    if (rec.FrameIndex >= NRFrames || !RFrames[rec.FrameIndex]) return 0;
-    const SceneFrame* model = RFrames[rec.FrameIndex]->FirstChild;
-    if (!model || !model->FirstVisual) return 0;
-    Visual* v = model->FirstVisual;
-    if (!v->ExecBuffer || !v->CurrentJoints || !v->MatrixFirstVertex || v->NMatrices <= 0) return 0;
-    D3DEXECUTEBUFFERDESC desc{};
-    desc.dwSize = sizeof desc;
-    if (v->ExecBuffer->Lock(&desc) != D3D_OK) return 0;
-    D3DEXECUTEDATA data{};
-    v->ExecBuffer->GetExecuteData(&data);
-    const auto* bytes = static_cast<const uint8_t*>(desc.lpData);
+bool CheckLimbMayMeet(const CheckLimbWay& way, const float* from, const float* d, float r) {
+    if (!way.turns) return true;
+    return MayMeet(*way.was, *way.now, way.reach, from, d, r);
+}
+
+bool CheckLimbMayMeet(const CheckLimb& was, const CheckLimb& now, const float* from, const float* d, float r) {
+    float wasLength[3], length[3], reach = 0.0f;
+    if (!LimbReach(was, now, wasLength, length, &reach)) return true;
+    return MayMeet(was, now, reach, from, d, r);
+}
+
+namespace {
+// Each limb's box placed by its joint, as the body is posed now.
+int32_t PlaceLimbs(const Visual* v, const SceneFrame* model, const CheckLimbBoxes::Body* body, CheckLimb* out,
+                   int32_t max) {
     const float* keys = static_cast<const float*>(v->CurrentJoints);
     const float* world = &model->World[0][0];
     int32_t n = 0;
-    for (int32_t j = 0; bytes && j < v->NMatrices && n < max; ++j) {
+    for (int32_t j = 0; j < body->joints && n < max; ++j) {
+        if (!body->any[j]) continue;
+        CheckLimb& limb = out[n];
+        std::memcpy(limb.lo, body->lo[j], sizeof limb.lo);
+        std::memcpy(limb.hi, body->hi[j], sizeof limb.hi);
+        // The key block: the model frame's twelve floats first, then each joint's.
+        const float* k = keys + 12 * (j + 1);
+        Compose(k, k + 9, world, limb.m);
+        if (!Invert3(limb.m, limb.inv)) continue;
+        ++n;
+    }
+    return n;
+}
+
+// The boxes of each joint's vertices in its own space, read from the
+// model's vertex buffer; false when the buffer cannot be read.
+bool ReadLimbBoxes(Visual* v, int32_t joints, bool* any, float (*lo)[3], float (*hi)[3]) {
+    D3DEXECUTEBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    if (v->ExecBuffer->Lock(&desc) != D3D_OK) return false;
+    D3DEXECUTEDATA data{};
+    v->ExecBuffer->GetExecuteData(&data);
+    const auto* bytes = static_cast<const uint8_t*>(desc.lpData);
+    for (int32_t j = 0; j < joints; ++j) {
+        any[j] = false;
+        if (!bytes) continue;
         const int32_t first = v->MatrixFirstVertex[j];
         const int32_t end = j + 1 < v->NMatrices ? v->MatrixFirstVertex[j + 1] : int32_t(data.dwVertexCount);
-        CheckLimb& limb = out[n];
-        bool any = false;
         for (int32_t i = first; i < end && i < int32_t(data.dwVertexCount); ++i) {
             const size_t at = size_t(data.dwVertexOffset) + size_t(i) * sizeof(D3DVERTEX);
             if (at + sizeof(D3DVERTEX) > desc.dwBufferSize) break;
@@ -181,20 +220,42 @@ int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max) {
             std::memcpy(&vx, bytes + at, sizeof vx);
             const float p[3] = {vx.x, vx.y, vx.z};
             for (int a = 0; a < 3; ++a) {
-                limb.lo[a] = any ? std::min(limb.lo[a], p[a]) : p[a];
-                limb.hi[a] = any ? std::max(limb.hi[a], p[a]) : p[a];
+                lo[j][a] = any[j] ? std::min(lo[j][a], p[a]) : p[a];
+                hi[j][a] = any[j] ? std::max(hi[j][a], p[a]) : p[a];
             }
-            any = true;
+            any[j] = true;
         }
-        if (!any) continue;
-        // The key block: the model frame's twelve floats first, then each joint's.
-        const float* k = keys + 12 * (j + 1);
-        Compose(k, k + 9, world, limb.m);
-        if (!Invert3(limb.m, limb.inv)) continue;
-        ++n;
     }
     v->ExecBuffer->Unlock();
-    return n;
+    return true;
+}
+}  // namespace
+
+int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max, CheckLimbBoxes* boxes) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS || !out || max <= 0) return 0;
+    const SceneRecord& rec = PlayerBodies[slot].Rec;
+    if (rec.FrameIndex >= NRFrames || !RFrames[rec.FrameIndex]) return 0;
+    const SceneFrame* model = RFrames[rec.FrameIndex]->FirstChild;
+    if (!model || !model->FirstVisual) return 0;
+    Visual* v = model->FirstVisual;
+    if (!v->ExecBuffer || !v->CurrentJoints || !v->MatrixFirstVertex || v->NMatrices <= 0) return 0;
+    // The boxes of this model and row, kept or read now.
+    CheckLimbBoxes::Body scratch;
+    CheckLimbBoxes::Body* body = &scratch;
+    const int32_t joints = std::min(v->NMatrices, CheckLimbBoxes::kJoints);
+    if (boxes && slot < CheckLimbBoxes::kSlots && v->NMatrices <= CheckLimbBoxes::kJoints) {
+        body = &boxes->bodies[slot];
+        if (body->visual == v && body->buffer == v->ExecBuffer && body->frameIndex == rec.FrameIndex &&
+            body->row == rec.Row && body->joints == joints) {
+            return PlaceLimbs(v, model, body, out, max);
+        }
+        body->visual = nullptr;
+    }
+    if (!ReadLimbBoxes(v, joints, body->any, body->lo, body->hi)) return 0;
+    body->joints = joints;
+    if (body != &scratch)
+        body->visual = v, body->buffer = v->ExecBuffer, body->frameIndex = rec.FrameIndex, body->row = rec.Row;
+    return PlaceLimbs(v, model, body, out, max);
 }
 
 bool CheckSphereInLimbs(const CheckLimb* limbs, int32_t n, const float* centre, float r, float* normal) {

@@ -12,9 +12,26 @@ struct CheckLimb {
     float inv[9];        // the inverse of the rows
 };
 
+// Each body's limb boxes in their own spaces, kept while the body shows the
+// same model in the same clip row: the boxes change only with the row, and
+// walking every vertex of every body each frame was most of the check's cost.
+// A caller keeps one for a match; a fresh one knows no body.
+struct CheckLimbBoxes {
+    static constexpr int32_t kSlots = 8, kJoints = 64;
+    struct Body {
+        const void* visual = nullptr;
+        const void* buffer = nullptr;
+        int32_t frameIndex = -1, row = -1, joints = 0;
+        bool any[kJoints] = {};
+        float lo[kJoints][3] = {}, hi[kJoints][3] = {};
+    };
+    Body bodies[kSlots];
+};
+
 // The limbs of slot's posed body, at most max of them; 0 when the body has no
-// model in the scene.
-int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max);
+// model in the scene. With boxes, a body's boxes are read from its vertices
+// only when its model or row changed.
+int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max, CheckLimbBoxes* boxes = nullptr);
 
 // A limb's move over a frame, from was to now, worked out once for the many
 // poses on its way: the two turns, the rows' lengths, the two origins, and
@@ -42,6 +59,9 @@ bool CheckLimbBetween(const CheckLimb& was, const CheckLimb& now, float t, Check
 // false only when it stays farther from the limb's moving origin, and from
 // its origin now, than any point of the limb lies.
 bool CheckLimbMayMeet(const CheckLimbWay& way, const float* from, const float* d, float r);
+// The same from the two poses, without working out the way's turns: a cheap
+// first look that gives the same answer.
+bool CheckLimbMayMeet(const CheckLimb& was, const CheckLimb& now, const float* from, const float* d, float r);
 
 // Whether a sphere of radius r at centre overlaps one of the limbs; normal
 // receives the unit direction from the nearest limb to the centre (0, 0, 0

@@ -142,6 +142,8 @@ def figures(seed, col, rows, stats):
     f.update(still_stretches(col, rows))
     f.update(slow_goals(col, rows))
     f.update(shootout_runs(col, rows))
+    f.update(keeper_figures(col, rows))
+    f.update(restart_first_touches(col, rows))
     return f
 
 
@@ -250,6 +252,166 @@ def shootout_runs(col, rows):
     return out
 
 
+# Touch kinds and the kick inputs of a pass, as the touches column writes them
+# ("slot:kind:class", the input in the class word's high half).
+SHOT_TOUCH, DIVE_TOUCH, DEFLECT_TOUCH = 1, 4, 5
+PASS_INPUTS = {1, 2, 3, 4, 7, 8}
+# A player's states of lying, diving or playing a save, and the rows of the
+# falls: not on his feet.
+FALLEN, KEEPER_MOVE = 14, 20
+LYING_ROWS = {76, 77, 81, 85, 86, 89}
+
+
+def touch_list(r, col):
+    out = []
+    for e in r[col["touches"]].split():
+        s, k, c = e.split(":")
+        out.append((int(s), int(k), int(c, 16)))
+    return out
+
+
+def side(s):
+    return 0 if s < 4 else 1
+
+
+def goal_frames(col, rows):
+    """(index, scoring team) of each goal outside a shoot-out."""
+    out = []
+    for i in range(1, len(rows)):
+        if int(rows[i][col["period"]]) == SHOOTOUT:
+            continue
+        for t in (0, 1):
+            c = col[f"score{t}"]
+            if int(rows[i][c]) > int(rows[i - 1][c]):
+                out.append((i, t))
+    return out
+
+
+def ball_at(r, col):
+    return float(r[col["ball_x"]]), float(r[col["ball_y"]]), float(r[col["ball_z"]])
+
+
+def keeper_figures(col, rows):
+    """The conceding keeper at slow goals, own goals from a pass, keepers
+    standing in one state beside a loose ball, and what became of the balls
+    keepers parried."""
+    out = {"slow5_keeper_standing": 0, "own_goals_from_pass": 0, "keeper_stuck": 0, "parries": 0,
+           "parries_in": 0, "parries_kept": 0, "notes": []}
+    n = len(rows)
+    c_owner, c_bstate, c_state = col["ball_owner"], col["ball_state"], col["state"]
+    loose = [int(r[c_owner]) < 0 and int(r[c_bstate]) != HELD for r in rows]
+    touches = [touch_list(r, col) for r in rows]
+    on_feet = lambda i, s: int(rows[i][col[f"p{s}_state"]]) not in (FALLEN, KEEPER_MOVE) and \
+        int(rows[i][col[f"p{s}_row"]]) not in LYING_ROWS
+    for i, t in goal_frames(col, rows):
+        # The frame the ball crossed, then its speed over the five frames
+        # before it.
+        k = i - 1
+        while k > 6 and abs(float(rows[k - 1][col["ball_x"]])) > 625.0:
+            k -= 1
+        v = math.dist(ball_at(rows[k], col), ball_at(rows[k - 5], col)) / (5 * FRAME_S)
+        kp = KEEPER_OF_TEAM[1 - t]
+        if v < 300.0 and k > 50:
+            near = all(on_feet(j, kp) and math.dist(pos(rows[j], col, kp), (ball_at(rows[j], col)[0],
+                                                                                ball_at(rows[j], col)[2])) < 150.0
+                       for j in range(k - 50, k + 1))
+            if near:
+                out["slow5_keeper_standing"] += 1
+                out["notes"].append(f"slow goal {rows[i][0]} at {v:.0f}, keeper {kp} standing near")
+        # The last kick before the goal: a pass by the conceding side.
+        j = i
+        while j > 0 and not any(kind == SHOT_TOUCH for _, kind, _ in touches[j]):
+            j -= 1
+        # Nobody of the scoring side touched or held it since.
+        theirs = any(side(s2) == t for k2 in range(j + 1, i) for s2, _, _ in touches[k2]) or \
+            any(int(rows[k2][c_owner]) >= 0 and side(int(rows[k2][c_owner])) == t for k2 in range(j + 1, i))
+        for s, kind, cw in touches[j]:
+            if kind == SHOT_TOUCH and side(s) != t and (cw >> 16) in PASS_INPUTS and not theirs:
+                out["own_goals_from_pass"] += 1
+                out["notes"].append(f"own goal {rows[i][0]} from a pass by {s} at {rows[j][0]}")
+    # A keeper in one state for more than a second with the loose ball in
+    # open play within 150 of him.
+    for kp in KEEPER_OF_TEAM:
+        c_st = col[f"p{kp}_state"]
+        run = 0
+        for i in range(1, n):
+            r = rows[i]
+            b = ball_at(r, col)
+            near = (int(r[c_state]) == NORMAL and loose[i] and
+                    math.dist(pos(r, col, kp), (b[0], b[2])) < 150.0)
+            same = int(r[c_st]) == int(rows[i - 1][c_st])
+            run = run + 1 if near and same else 0
+            if run == 51:
+                out["keeper_stuck"] += 1
+                out["notes"].append(f"keeper {kp} stuck in state {r[c_st]} at {r[0]}")
+    # Parries: a keeper's dive or the ball off his body that leaves it loose;
+    # then whichever comes first of a goal against him, his side's touch or
+    # hold (kept), the other side's, or the ball going dead.
+    for i in range(1, n - 1):
+        for s, kind, _ in touches[i]:
+            if s not in KEEPER_OF_TEAM or kind not in (DIVE_TOUCH, DEFLECT_TOUCH) or not loose[i + 1]:
+                continue
+            if int(rows[i][c_state]) != NORMAL or int(rows[i][col["period"]]) == SHOOTOUT:
+                continue
+            out["parries"] += 1
+            goals = int(rows[i][col["score0"]]) + int(rows[i][col["score1"]])
+            for j in range(i + 1, min(n, i + 500)):
+                r = rows[j]
+                if int(r[col["score0"]]) + int(r[col["score1"]]) > goals:
+                    out["parries_in"] += 1
+                    break
+                who = [s2 for s2, _, _ in touches[j] if s2 != s] + ([int(r[c_owner])] if int(r[c_owner]) >= 0 else [])
+                if who or any(s2 == s and k2 != DEFLECT_TOUCH for s2, k2, _ in touches[j]):
+                    if not who or side(who[0]) == side(s):
+                        out["parries_kept"] += 1
+                    break
+                if int(r[c_state]) != NORMAL:
+                    break
+            break
+    return out
+
+
+def restart_first_touches(col, rows):
+    """The first touch after a computer's throw-in or corner by anyone but
+    its taker: his side's or the other's."""
+    out = {"throw_ins": 0, "throw_in_mate": 0, "throw_in_other": 0, "corners": 0, "corner_mate": 0,
+           "corner_other": 0}
+    c_state, c_owner = col["state"], col["ball_owner"]
+    n = len(rows)
+    i = 1
+    while i < n:
+        st = int(rows[i][c_state])
+        if st in (THROW_IN, CORNER) and int(rows[i - 1][c_state]) != st:
+            # The taker: whoever holds the ball last in the restart.
+            taker = -1
+            j = i
+            while j < n and int(rows[j][c_state]) == st:
+                if int(rows[j][c_owner]) >= 0:
+                    taker = int(rows[j][c_owner])
+                j += 1
+            if taker < 0 or j >= n or int(rows[j][c_state]) != NORMAL or \
+                    int(rows[i][col[f"p{taker}_channel"]]) >= 0:
+                i = j
+                continue
+            name = "throw_in" if st == THROW_IN else "corner"
+            first = -1
+            while j < n and int(rows[j][c_state]) == NORMAL and first < 0:
+                cands = [s for s, _, _ in touch_list(rows[j], col) if s != taker]
+                o = int(rows[j][c_owner])
+                if o >= 0 and o != taker:
+                    cands.append(o)
+                if cands:
+                    first = cands[0]
+                j += 1
+            if first >= 0:
+                out[name + "s"] += 1
+                out[name + ("_mate" if side(first) == side(taker) else "_other")] += 1
+            i = j
+            continue
+        i += 1
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("matchrun")
@@ -259,6 +421,7 @@ def main():
     ap.add_argument("--shootout", action="store_true", help="play each match as a penalty shoot-out")
     ap.add_argument("--teams-random", action="store_true", help="a random pair of teams per seed")
     ap.add_argument("--json")
+    ap.add_argument("--list", action="store_true", help="print each match's notes")
     a = ap.parse_args()
     first, last = (int(x) for x in a.seeds.split("-"))
     work = tempfile.mkdtemp(prefix="football_check")
@@ -286,6 +449,9 @@ def main():
     for r in results:
         print(" ".join(f"{(round(r.get(c, 0), 1) if isinstance(r.get(c, 0), float) else r.get(c, 0))!s:>10}"
                        for c in cols))
+    for r in results:
+        if a.list and r.get("notes"):
+            print(f"seed {r['seed']}: " + "; ".join(r["notes"]))
     n = len(results)
     tot = lambda k: sum(r.get(k, 0) for r in results)
     goals = tot("goals")
@@ -314,6 +480,15 @@ def main():
         "stills_4plus_outfielders_ran": tot("stills_4plus_ran"),
         "stills_3plus_outfielders_came": tot("stills_3plus_came"),
         "shootout_to_and_fro": tot("shootout_to_and_fro"),
+        "slow5_goals_keeper_standing": tot("slow5_keeper_standing"),
+        "own_goals_from_pass": tot("own_goals_from_pass"),
+        "keeper_stuck_1s_ball_near": tot("keeper_stuck"),
+        "parries": tot("parries"),
+        "parries_in": tot("parries_in"),
+        "parries_gathered_cleared": tot("parries_kept"),
+        "throw_in_first_touch_mate": (tot("throw_in_mate") / tot("throw_ins")) if tot("throw_ins") else None,
+        "throw_ins": tot("throw_ins"),
+        "corner_first_touch_mate": (tot("corner_mate") / tot("corners")) if tot("corners") else None,
         "ended": sum(1 for r in results if r["ended"]),
         "failed": failed,
     }

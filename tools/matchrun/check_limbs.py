@@ -20,6 +20,11 @@ usage: check_limbs.py MATCHRUN SEEDS [--jobs N] [--draws-off] [--shootout]
   slow_goals       goals crossing slower than 300 u/s; slow_reachable those
                    whose keeper could have run to the ball's way in time
   own_goals        own goals (listed with --list, to be read against the CSV)
+  reaction_faster  a ball struck by a body (a deflection touch) that leaves
+                   faster than it came and than the touching limb moved
+  again_faster     of those, a body the ball had left within half a second
+  held_in_lying    a held ball with a lying body's limb more than 0.5
+                   inside it at the frame's end (each stretch counted once)
 """
 import argparse
 import math
@@ -66,21 +71,22 @@ def play(matchrun, seed, extra, workdir):
         header = f.readline().rstrip("\n").split(",")
         col = {n: i for i, n in enumerate(header)}
         rows = [line.rstrip("\n").split(",") for line in f]
-    touch = {}
+    touch, end = {}, {}
     with open(limbs) as f:
         f.readline()
         for line in f:
-            fr, s, _limb, depth, _end, speed, row, rowb = line.split(",")
+            fr, s, _limb, depth, end_depth, speed, row, rowb = line.split(",")
             touch.setdefault(int(fr), []).append((int(s), float(depth), float(speed), int(row), int(rowb)))
+            end.setdefault(int(fr), []).append((int(s), float(end_depth)))
     os.remove(csv)
     os.remove(limbs)
-    return figures(seed, col, rows, touch, own, run.stderr)
+    return figures(seed, col, rows, touch, end, own)
 
 
-def figures(seed, col, rows, touch, own, stderr):
+def figures(seed, col, rows, touch, end, own):
     f = {"seed": seed, "below_ground": 0, "below_ground_open": 0, "lying_takes": 0, "lying_keeps": 0,
          "limb_goals": 0, "goals": 0, "faster_off_still": 0, "pinball": 0, "slow_goals": 0, "slow_reachable": 0,
-         "own_goals": len(own), "notes": []}
+         "own_goals": len(own), "reaction_faster": 0, "again_faster": 0, "held_in_lying": 0, "notes": []}
     n = len(rows)
     ball = [(float(r[col["ball_x"]]), float(r[col["ball_y"]]), float(r[col["ball_z"]])) for r in rows]
     owner = [int(r[col["ball_owner"]]) for r in rows]
@@ -198,6 +204,37 @@ def figures(seed, col, rows, touch, own, stderr):
             if sout > sin + 40.0:
                 f["faster_off_still"] += 1
                 f["notes"].append(f"faster off still {frame[i]} slot {s} {sin:.0f}->{sout:.0f}")
+    # A body's reaction to the ball: a deflection touch that sends it off
+    # faster than it came and than the touching limb's own motion, in open
+    # play with nobody holding it around the touch.
+    for i in range(2, n - 2):
+        for s, k in touches[i]:
+            if k != DEFLECT or not all(state[j] == NORMAL for j in range(i - 2, i + 3)):
+                continue
+            if any(owner[j] >= 0 for j in range(i - 2, i + 3)) or any(touches[j] for j in (i + 1, i + 2)):
+                continue
+            # A kick, a contact move, a tackle or a save plays the ball: no reaction.
+            if pst[i][s] in PLAYING or pst[i - 1][s] in PLAYING:
+                continue
+            limb = max([speed for s2, _d, speed, *_ in touch.get(frame[i], []) if s2 == s], default=0.0)
+            sin = math.dist(ball[i - 1], ball[i - 2]) / FRAME_S
+            sout = math.dist(ball[i + 2], ball[i + 1]) / FRAME_S
+            if sout > max(sin, limb) + 40.0:
+                f["reaction_faster"] += 1
+                again = any(s2 == s for j in range(max(0, i - 25), i - 1) for s2, _ in touches[j])
+                if again:
+                    f["again_faster"] += 1
+                f["notes"].append(f"{'again ' if again else ''}faster off body {frame[i]} slot {s} "
+                                  f"{sin:.0f}->{sout:.0f} limb {limb:.0f}")
+    # A held ball with a lying body's limb in it where the frame leaves it.
+    inside = False
+    for i in range(n):
+        now = owner[i] >= 0 and any(s != owner[i] and lying(i, s) and depth > 0.5
+                                    for s, depth in end.get(frame[i], []))
+        if now and not inside:
+            f["held_in_lying"] += 1
+            f["notes"].append(f"held in lying {frame[i]} owner {owner[i]}")
+        inside = now
     # Pinball: the centre inside one body, then inside another within three frames.
     for i in range(n - 3):
         if not loose[i]:
@@ -251,7 +288,8 @@ def main():
         results = list(pool.map(lambda j: play(a.matchrun, j[0], j[1], work), jobs))
     os.rmdir(work)
     keys = ["below_ground", "below_ground_open", "lying_takes", "lying_keeps", "goals", "limb_goals",
-            "faster_off_still", "pinball", "slow_goals", "slow_reachable", "own_goals"]
+            "faster_off_still", "pinball", "slow_goals", "slow_reachable", "own_goals", "reaction_faster",
+            "again_faster", "held_in_lying"]
     ok = [r for r in results if not r.get("failed")]
     for r in ok:
         if a.list and r["notes"]:

@@ -60,6 +60,7 @@ struct LimbRecorder::Poses {
     int32_t now = 0;
     float ball[3] = {0, 0, 0};
     bool started = false;
+    CheckLimbBoxes boxes;
 };
 
 LimbRecorder::LimbRecorder(std::ostream& out) : out_(out), poses_(new Poses) {
@@ -74,7 +75,7 @@ void LimbRecorder::Frame(int32_t frame) {
     const float* to = Ball.pos;
     const float* from = p.ball;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        p.count[now][s] = CheckLimbsOf(s, p.limbs[now][s], kLimbsMax);
+        p.count[now][s] = CheckLimbsOf(s, p.limbs[now][s], kLimbsMax, &p.boxes);
         p.row[now][s] = int32_t(PlayerBodies[s].Rec.Row);
         const int32_t n = p.count[now][s];
         const bool swept = p.count[was][s] == n && p.started;

@@ -762,6 +762,7 @@ void MatchSummaryRecorder::ThroughBodies() {
     // the ground from where he stands.
     constexpr float kReach = 250.0f;
     if (!limbsBefore_) limbsBefore_ = std::make_shared<Limbs>(), limbsNow_ = std::make_shared<Limbs>();
+    if (!limbBoxes_) limbBoxes_ = std::make_shared<CheckLimbBoxes>();
     Limbs* now = limbsNow_.get();
     for (int32_t& c : now->count) c = 0;
     // In open play only: a restart puts the ball down elsewhere.
@@ -783,7 +784,7 @@ void MatchSummaryRecorder::ThroughBodies() {
         const float ex = from[0] + gx * u - r.X, ez = from[2] + gz * u - r.Z;
         if (ex * ex + ez * ez > kReach * kReach) continue;
         CheckLimb* limbs = now->limbs[s];
-        const int32_t n = now->count[s] = CheckLimbsOf(s, limbs, 64);
+        const int32_t n = now->count[s] = CheckLimbsOf(s, limbs, 64, limbBoxes_.get());
         if (n == 0 || !wasLoose_ || touched) continue;
         // The limbs as they stood a frame ago, where he was near the ball
         // then: each limb moves from that pose to this one over the frame.
@@ -806,8 +807,8 @@ void MatchSummaryRecorder::ThroughBodies() {
         CheckLimbWay ways[64];
         int32_t near = 0;
         for (int32_t l = 0; l < n; ++l) {
-            ways[near] = CheckLimbWayOf(was[l], limbs[l]);
-            if (CheckLimbMayMeet(ways[near], from, d, kCheckRadius)) ++near;
+            if (!CheckLimbMayMeet(was[l], limbs[l], from, d, kCheckRadius)) continue;
+            ways[near++] = CheckLimbWayOf(was[l], limbs[l]);
         }
         // Whether the sphere at step t of the move lies in a limb at step t of
         // its move: the limb posed on its way between its two poses, turning

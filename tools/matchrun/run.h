@@ -157,6 +157,8 @@ struct MatchSummary {
     int32_t throughBodyGoals = 0;
 };
 
+struct CheckLimbBoxes;
+
 // Follows a match frame by frame into its summary.
 class MatchSummaryRecorder {
 public:
@@ -179,6 +181,7 @@ private:
     float restAt_[3] = {};
     struct Limbs;
     std::shared_ptr<Limbs> limbsBefore_, limbsNow_;
+    std::shared_ptr<CheckLimbBoxes> limbBoxes_;
     bool passedThrough_[2] = {};  // by the team of the player passed through
     void ThroughBodies();
 };
