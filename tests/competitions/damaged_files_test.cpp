@@ -1113,9 +1113,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          "to neither option.dat nor PlayerUse.dat"},
         {"a save's temporary left by a killed game goes at the next save of the slot",
          [&] {
-             const pid_t gone = ::fork();
-             if (gone == 0) ::_exit(0);
-             WaitChild(gone, 60, "a child that ends at once");
+             const pid_t gone = GonePid();
              const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone) + ".1";
              WriteFile(left, std::string(31740, 'h'));
              // The player's own files that only look like temporaries stay.

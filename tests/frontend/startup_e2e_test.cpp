@@ -47,18 +47,6 @@ TEST(QuenorStartUp, AnEmptyFolderGetsTheDefaultOptionsAndAChangedFileSurvives) {
 
 }  // namespace
 
-namespace {
-
-// A process number that is no process: a child that has ended.
-pid_t GonePid() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
-
-}  // namespace
-
 // A reward's journal the start cannot finish (damaged) is set aside with
 // its temporaries, moved into reward.jnl.aside, the files left byte for
 // byte, and the start page says so and where; a stray temporary of a
@@ -70,7 +58,7 @@ TEST(QuenorStartUp, AKeptRewardJournalIsSetAsideAndStraysGo) {
     ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     const std::string cmd = BinaryDir() + "/quenor --frames 80 --step 16 > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     WriteFile("PlayerUse.dat", "-1\n");
     const std::string options = ReadFile("option.dat");
     const std::string gone = std::to_string(GonePid());
@@ -80,7 +68,7 @@ TEST(QuenorStartUp, AKeptRewardJournalIsSetAsideAndStraysGo) {
     WriteFile("PlayerUse.dat.tmp" + gone + ".1", "197\n1\n");
     WriteFile("script.txt", "60 key down SYSRQ\n61 key up SYSRQ\n");
     const std::string shot = BinaryDir() + "/quenor --frames 80 --step 16 --script script.txt > out.txt 2>&1";
-    ASSERT_EQ(std::system(shot.c_str()), 0) << ReadFile("out.txt");
+    ASSERT_EQ(RunBounded(shot.c_str()), 0) << ReadFile("out.txt");
     EXPECT_NE(ReadFile("out.txt").find("its journal and temporaries are set aside in the folder reward.jnl.aside of "
                                        "the game's folder; option.dat and PlayerUse.dat stay as they are"),
               std::string::npos)
@@ -95,7 +83,7 @@ TEST(QuenorStartUp, AKeptRewardJournalIsSetAsideAndStraysGo) {
 
     WriteFile("option.dat.tmp" + gone + ".2", "stray");
     WriteFile("option.dat.tmp20240101", "the player's copy");
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     EXPECT_FALSE(std::filesystem::exists("option.dat.tmp" + gone + ".2"));
     EXPECT_EQ(ReadFile("option.dat.tmp20240101"), "the player's copy");
     EXPECT_EQ(ReadFile("option.dat"), options);

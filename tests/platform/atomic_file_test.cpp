@@ -293,10 +293,8 @@ TEST(AtomicFile, EachWriterHasItsTemporaryAndLeftoversGo) {
     }
     EXPECT_EQ(ReadFile("men1000.eng"), "second");
     // A process that has ended: its number is free.
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
+    const pid_t child = GonePid();
     ASSERT_GT(child, 0);
-    WaitChild(child, 60, "a child that ends at once");
     const std::string gone = std::to_string(child), live = std::to_string(::getppid());
     const std::vector<std::string> removed = {"men1000.eng.tmp" + gone + ".3"};
     const std::vector<std::string> kept = {"men1000.eng.tmp" + live + ".1", "men1000.eng.tmpx" + gone,
@@ -619,10 +617,8 @@ TEST(AtomicFile, AJournalIsCheckedWholeBeforeAnythingIsRenamed) {
 // names that only look like one of this program's.
 TEST(AtomicFile, TheClearingOfDeadTemporariesTakesOnlyTheirExactForm) {
     TempDir dir;
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
+    const pid_t child = GonePid();
     ASSERT_GT(child, 0);
-    WaitChild(child, 60, "a child that ends at once");
     const std::string gone = std::to_string(child);
     WriteFile("b.dat", "old");
     const std::string listed = "b.dat.tmp" + gone + ".7";
@@ -683,9 +679,8 @@ TEST(AtomicFile, PutsAsideTheFileALinkLeadsTo) {
 // beside it that is named; nothing is deleted.
 TEST(AtomicFile, AnEarlierJournalIsFinishedWhereItProvesItselfElseSetAside) {
     TempDir dir;
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const pid_t gone = GonePid();
+    ASSERT_GT(gone, 0);
     auto temp = [&](const char* n) { return std::string(n) + ".tmp" + std::to_string(gone) + ".1"; };
     auto old = [&](const std::string& folder) {
         std::string j = "quenor renames 1\n";

@@ -52,6 +52,14 @@ inline int WaitChild(pid_t pid, double seconds, const std::string& what) {
     return -1;
 }
 
+// A process number that is no process: that of a child that has ended.
+inline pid_t GonePid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    if (pid > 0) WaitChild(pid, 60, "a child that ends at once");
+    return pid;
+}
+
 // std::system with a deadline: the command runs under /bin/sh in a process
 // group of its own, which is killed whole when it outlives `seconds`
 // (standard error then names the command). Its wait status as std::system's,

@@ -840,10 +840,8 @@ TEST_F(Editor, AJournalThatCannotBeReadLosesNothingAndHasAWayOut) {
              ::mkfifo(j.c_str(), 0644);
          }},
     };
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
+    const pid_t gone = GonePid();
     ASSERT_GT(gone, 0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(dir_.path());
@@ -962,9 +960,8 @@ TEST_F(Editor, AStoppedChangeThroughALinkIsFinished) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("err1000.cvt")));
     // A killed writer's temporary that no journal lists goes at the next
     // opening, though nothing is written; a user's file named like one stays.
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const pid_t gone = GonePid();
+    ASSERT_GT(gone, 0);
     const std::string stray = dir_.file("eng.txt.tmp" + std::to_string(gone) + ".1");
     WriteFile(stray, "stray");
     WriteFile(dir_.file("err1000.ita.tmp20240101"), "mine");
@@ -1009,8 +1006,7 @@ TEST_F(Editor, TwoEditorsNeverWriteOneTableAtOnce) {
               0);
     PlatJournalLockWaitSet(wait);
     EXPECT_EQ(::write(done[1], "x", 1), 1);
-    int status = 0;
-    EXPECT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_GE(WaitChild(other, 60, "the other editor's lock holder"), 0);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
     EXPECT_TRUE(
         Logged("another program (a table editor, the game or comprun) is changing files there; waited 0.1 s "
