@@ -31,19 +31,12 @@
 
 namespace {
 
-// This program's machine, as ELF headers name it.
+// This program's machine, as ELF headers name it (on another, the loader's
+// own refusal names it).
 #if defined(__x86_64__)
 constexpr uint16_t kMachine = EM_X86_64;
 #elif defined(__aarch64__)
 constexpr uint16_t kMachine = EM_AARCH64;
-#elif defined(__i386__)
-constexpr uint16_t kMachine = EM_386;
-#elif defined(__arm__)
-constexpr uint16_t kMachine = EM_ARM;
-#elif defined(__riscv)
-constexpr uint16_t kMachine = EM_RISCV;
-#elif defined(__powerpc64__)
-constexpr uint16_t kMachine = EM_PPC64;
 #else
 constexpr uint16_t kMachine = EM_NONE;  // not checked
 #endif
