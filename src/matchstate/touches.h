@@ -167,8 +167,14 @@ struct PossessionState {
     float kickPos[4] = {};
     float kickTime = 0.0f;
     uint32_t touchedThisFrame = 0;
-    // The ball path's exit kind of the previous frame.
+    // The ball path's exit kind of the previous frame, and where it leaves
+    // (x, height, z).
     int32_t prevBallPathValue = 0;
+    float prevBallPathExit[3] = {};
+    // Whose goal it is should the ball go in before anyone else plays it: the
+    // opponent whose ball was already going in when the last toucher
+    // deflected it (-1 none; the goal is then the last toucher's).
+    int32_t goalAnywayBy = -1;
     // Seconds since the ball last had an owner; 0 at each kick.
     float looseSeconds = 0.0f;
     // The kick's shot has been counted; a keeper has touched the kicked ball.

@@ -72,6 +72,15 @@ float CrossFactor(float from, float to, float line) {
     return (line - from) / d;
 }
 
+// The ball's way before this frame's touch ended in the team's own goal:
+// across the line inside the mouth and under the bar.
+bool WayWasIntoOwnGoal(int32_t team) {
+    if (Possession.prevBallPathValue < 0) return false;
+    const float* exit = Possession.prevBallPathExit;
+    const int32_t side = exit[0] > 0.0f ? 1 : 0;
+    return TeamDefending(side) == team && GoalInsideBox(exit, side);
+}
+
 void SpotOnGoalLine(float lineX, const float* point) {
     const float* prev = Ball.prevPos;
     const float f = CrossFactor(prev[0], point[0], lineX);
@@ -229,6 +238,7 @@ void MatchTouchToPossession(int32_t s) {
         Possession.prevKicker =
             prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : Possession.lastKicker;
         Possession.lastKicker = Possession.lastToucher = Possession.lastContact = Award.RestartOwner = s;
+        Possession.goalAnywayBy = -1;
         std::memcpy(Possession.kickPos, Ball.pos, sizeof Possession.kickPos);
         Possession.kickTime = PeriodClock.HalfPlaySeconds;
         Possession.lastKickClass = e.classWord;
@@ -243,6 +253,7 @@ void MatchTouchToPossession(int32_t s) {
     case PACT_STOPBALL:
     case PACT_INTERCEPTBALL:
         Possession.lastToucher = Possession.lastContact = s;
+        Possession.goalAnywayBy = -1;
         Possession.shotCounted = Possession.keeperTouched = 0;
         break;
     case PACT_DIVE: {
@@ -259,7 +270,14 @@ void MatchTouchToPossession(int32_t s) {
     case PACT_DEFLECTBALL:
         if (e.classWord != DEFLECT_LIGHT) {
             CommentDeflect(s);
-            if (!SlotIsKeeper(s)) Possession.lastToucher = s;
+            if (!SlotIsKeeper(s)) {
+                // A defender who deflects an opponent's ball that was going
+                // in anyway does not take the goal from him.
+                const int32_t was = Possession.goalAnywayBy >= 0 ? Possession.goalAnywayBy : Possession.lastToucher;
+                const bool anyway = was >= 0 && SlotTeam(was) != SlotTeam(s) && WayWasIntoOwnGoal(SlotTeam(s));
+                Possession.goalAnywayBy = anyway ? was : -1;
+                Possession.lastToucher = s;
+            }
             Possession.prevKicker = -1;
             Possession.shotCounted = 0;
             Possession.ballEventsSinceKick |= 0x10000000;
@@ -300,7 +318,9 @@ bool GoalCheck(int32_t side, const float* point) {
         MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
         Award.awardedTeam = 1 - conceding;
         const int32_t owner = BallControl.BallOwner;
-        Award.responsiblePlayer = Possession.lastToucher >= 0   ? Possession.lastToucher
+        CheckSlotOrNone(Possession.goalAnywayBy);
+        Award.responsiblePlayer = Possession.goalAnywayBy >= 0  ? Possession.goalAnywayBy
+                                  : Possession.lastToucher >= 0 ? Possession.lastToucher
                                   : Possession.lastContact >= 0 ? Possession.lastContact
                                   : owner >= 0                  ? owner
                                                                 : keeper;
@@ -396,6 +416,7 @@ void MatchPlayersSnapshot() {
     if (owner >= 0 && Ball.state == BALL_STATE_HELD && BallControl.BControlKickPhase == 0) {
         Possession.lastKickClass = 0;
         Possession.lastToucher = Possession.lastContact = Award.RestartOwner = owner;
+        Possession.goalAnywayBy = -1;
         Possession.stateAtKick = MatchFlow.MatchStateCur;
         Possession.shotCounted = Possession.keeperTouched = 0;
         Possession.looseSeconds = 0.0f;
@@ -403,6 +424,7 @@ void MatchPlayersSnapshot() {
         Possession.looseSeconds += FrameSeconds;
     }
     Possession.prevBallPathValue = BallMotePath.exitKind;
+    std::memcpy(Possession.prevBallPathExit, BallMotePath.exitPoint, sizeof Possession.prevBallPathExit);
     MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
 }
 

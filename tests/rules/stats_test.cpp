@@ -4,6 +4,7 @@
 // counts are checked against a hand count.
 #include <array>
 
+#include "BallMote/ballpath.h"
 #include "match/lineup.h"
 #include "matchstate/touches.h"
 #include "platform/win32.h"
@@ -177,6 +178,48 @@ TEST_F(StatsTest, ASaveIsOneStopOfAnOpponentsShotOnGoal) {
     EXPECT_EQ(TeamStats[1].shotsOnGoal, 2);
     EXPECT_EQ(TeamStats[0].saves, 2);
     EXPECT_LE(TeamStats[0].saves, TeamStats[1].shotsOnGoal);
+}
+
+// A defender's deflection of an opponent's ball already going into his goal
+// leaves the goal the opponent's; one that turns a ball going wide, or whose
+// ball was a mate's, is his own goal; a later deliberate touch ends it.
+TEST_F(StatsTest, AGoalAfterADeflectionIsTheShootersWhenItWasGoingInAnyway) {
+    MatchFlow.TeamEnd[0] = 1, MatchFlow.TeamEnd[1] = 0;  // team 0 defends +625
+    struct Case {
+        const char* what;
+        int32_t shooter, exitKind;
+        float exitZ;
+        bool stopAfter;
+        int32_t scorer;
+    } cases[] = {
+        {"going in anyway", 5, BEXIT_STRAIGHT_GOAL, 40.0f, false, 5},
+        {"curling in anyway", 5, BEXIT_CURVE_GOAL, -70.0f, false, 5},
+        {"going wide", 5, BEXIT_OUT, 120.0f, false, 1},
+        {"past the post", 5, BEXIT_STRAIGHT_GOAL, 90.0f, false, 1},
+        {"a mate's ball", 2, BEXIT_STRAIGHT_GOAL, 0.0f, false, 1},
+        {"stopped after", 5, BEXIT_STRAIGHT_GOAL, 0.0f, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchPossessionReset();
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Kick(c.shooter, SHOTINPUT_SHOT);
+        Possession.prevBallPathValue = c.exitKind;
+        Possession.prevBallPathExit[0] = 625.0f, Possession.prevBallPathExit[1] = 20.0f;
+        Possession.prevBallPathExit[2] = c.exitZ;
+        FrameTouches.TouchEvents[1] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
+        MatchTouchToPossession(1);
+        EXPECT_EQ(Possession.lastToucher, 1) << "play still sees the deflector";
+        if (c.stopAfter) Stop(1);
+        // A second defender's touch of a ball still going in changes nothing.
+        FrameTouches.TouchEvents[2] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
+        if (c.scorer == 5) MatchTouchToPossession(2);
+        const float in[3] = {640.0f, 20.0f, 0.0f};
+        ASSERT_TRUE(GoalCheck(1, in));
+        EXPECT_EQ(Award.awardedTeam, 1);
+        EXPECT_EQ(Award.responsiblePlayer, c.scorer);
+        MatchTouchEventsClear();
+    }
 }
 
 TEST_F(StatsTest, GoalsGetScorerEntriesUpToAHundredAndThePerPlaceCount) {
