@@ -106,7 +106,7 @@ inline void FuzzFootballerTexturesThere(int32_t j) {
 // the live tables: each line-up must be one the scene can dress.
 inline void FuzzEveryTeamPlayable() {
     for (int32_t t = 0; t < NUM_TEAMS; ++t) {
-        TeamLineupBuild(t, (t + 1) % NUM_TEAMS);
+        TeamLineupBuild(t, (t + 1) % NUM_TEAMS, LiveSetup);
         for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) FuzzFootballerTexturesThere(j);
     }
 }

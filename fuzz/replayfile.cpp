@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FuzzPlays([] {
-        TeamLineupBuild(ReplaySetup.Teams[0], ReplaySetup.Teams[1]);
+        TeamLineupBuild(ReplaySetup.Teams[0], ReplaySetup.Teams[1], LiveSetup);
         std::memcpy(Footballers.Profiles, ReplayLoadedProfiles(), sizeof Footballers.Profiles);
         for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) FuzzFootballerTexturesThere(j);
         RecSetReplayMode(1);

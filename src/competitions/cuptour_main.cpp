@@ -108,7 +108,7 @@ void Act(int32_t code) {
     case 1006:
         if (!r.FinalPlayed) {
             if (cup::KnockoutPendingGet()) {
-                TeamLineupBuild(LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]);
+                TeamLineupBuild(LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1], LiveSetup);
                 Leave();
                 CompetitionStage.stage = r.Stage;
                 ScreenPush(&VenueScreen);

@@ -103,7 +103,7 @@ void LeagueDispatchFrame() {
         if (home.kind != KIND_HUMAN && away.kind != KIND_HUMAN) {
             int32_t ok = LeagueMatchSimulate(uint32_t(home.team), uint32_t(away.team));
             // A refused score is simulated again in the next pass.
-            if (!ok || (SimGoalsHome == SimGoalsAway && LiveSetup.options.levelScoreEnds == 0)) continue;
+            if (!ok || (SimGoalsHome == SimGoalsAway && CompMatchDrawChoice(LiveSetup) == 0)) continue;
             row.homeGoals = uint16_t(SimGoalsHome);
             row.awayGoals = uint16_t(SimGoalsAway);
             row.played = 1;

@@ -152,7 +152,7 @@ void LeagueTableAct(int32_t code) {
             gReload = 1;
             ScreenPop(nullptr);
         } else {
-            TeamLineupBuild(LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]);
+            TeamLineupBuild(LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1], LiveSetup);
             gReload = 1;
             CompetitionStage.number = r.CurRound;
             ScreenPush(&VenueScreen);

@@ -128,9 +128,9 @@ void GroupFrame() {
             ShownGroup = r.CurGroup;
         } else if (home.kind != KIND_HUMAN && away.kind != KIND_HUMAN) {
             WorldCupMatchSimulate(uint32_t(home.team), uint32_t(away.team));
-            // A level score is drawn again in the next pass while the live
-            // draw choice forbids it.
-            if (SimGoalsHome == SimGoalsAway && LiveSetup.options.levelScoreEnds == 0) continue;
+            // A level score is drawn again in the next pass while the draw
+            // choice a played match would have forbids it.
+            if (SimGoalsHome == SimGoalsAway && CompMatchDrawChoice(LiveSetup) == 0) continue;
             row.homeGoals = uint16_t(SimGoalsHome);
             row.awayGoals = uint16_t(SimGoalsAway);
             row.played = 1;

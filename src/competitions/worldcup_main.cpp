@@ -109,7 +109,7 @@ void WorldcupMainAct(int32_t code) {
                 ScreenPop(nullptr);
                 break;
             }
-            TeamLineupBuild(LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]);
+            TeamLineupBuild(LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1], LiveSetup);
             WorldcupMainLeave();
             // The captions read the phase, and the round of a group
             // match or the knock-out's stage.

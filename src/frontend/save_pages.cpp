@@ -406,7 +406,7 @@ void ReplayViewerStart() {
     TeamDbLoad();
     TeamCapDbLoad();
     TeamTactDbLoad();
-    TeamLineupBuild(ReplaySetup.Teams[0], ReplaySetup.Teams[1]);
+    TeamLineupBuild(ReplaySetup.Teams[0], ReplaySetup.Teams[1], LiveSetup);
     std::memcpy(Footballers.Profiles, ReplayLoadedProfiles(), sizeof(FootballerProfile) * NUM_FOOTBALLERS);
     std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", ReplaySetup.Venue);
     std::snprintf(FileAGT, sizeof FileAGT, "%s\\%s.agt", ReplaySetup.Venue, ReplaySetup.Venue);

@@ -539,7 +539,7 @@ void Back20Act(int32_t code) {
         TeamTables.TeamTable[gTeams[1]] = gSideBackup[1];
         for (int32_t side = 0; side < 2; ++side) LiveSetup.tactics[side] = TeamTables.TeamTacticTable[gTeams[side]];
         // The match plays the line-up: built again from the restored tables.
-        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1]);
+        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1], LiveSetup);
         Back20FreshEntry = 1;
         ScreenPop(nullptr);
         gSetupChoice[0] = gSetupChoice[1] = -1;
@@ -558,7 +558,7 @@ void Back20Act(int32_t code) {
         }
         // The match plays the line-up, not the tables: built again, so the
         // squad order chosen here is the order that plays.
-        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1]);
+        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1], LiveSetup);
         return;
     case 1008:
     case 1009:

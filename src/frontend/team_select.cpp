@@ -187,7 +187,7 @@ void TeamSelectAction(int32_t code) {
     case 1006:
         LineupTeams.MatchTeams[0] = LeftTeam;
         LineupTeams.MatchTeams[1] = RightTeam;
-        TeamLineupBuild(LeftTeam, RightTeam);
+        TeamLineupBuild(LeftTeam, RightTeam, LiveSetup);
         Push(&VenueScreen);
         break;
     case 1008:

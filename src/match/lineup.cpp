@@ -11,8 +11,6 @@ LineupTeamState LineupTeams;
 KitChoice Kits;
 
 namespace {
-// Tactic numbers 0, 9 and 3 of the tactic table.
-constexpr TacticSet kDefaultTactics = {{{0, 0, 1}, {9, 1, 0}, {3, 0, 2}}};
 struct LineupInit {
     LineupInit() { LineupReset(); }
 } gLineupInit;
@@ -28,10 +26,6 @@ void LineupKitReset() {
 }
 
 void LineupReset() {
-    for (int32_t t = 0; t < 2; ++t) {
-        LiveSetup.capability[t] = {0, 0};
-        LiveSetup.tactics[t] = kDefaultTactics;
-    }
     LineupTeams.MatchTeams[0] = LineupTeams.MatchTeamIndex[0] = 17;
     LineupTeams.MatchTeams[1] = LineupTeams.MatchTeamIndex[1] = 11;
     LineupKitReset();

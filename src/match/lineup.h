@@ -21,7 +21,6 @@ extern LineupTeamState LineupTeams;
 // Each side's kit folder and number are in match/kit.h.
 
 // ------------------------------------------------
-// Back to the default line-up: the same capability and presets for both
-// teams, Italy against England (LineupKitReset), place k playing row k, the
+// Back to the default line-up: Italy against England (LineupKitReset), place k playing row k, the
 // statistics cleared (tests and the match runner without teams).
 void LineupReset();

@@ -222,7 +222,7 @@ const PlayerRecord* TeamPlayerRecord(int32_t team, int32_t slot) {
     return &TeamTables.PlayerTable[row];
 }
 
-void TeamLineupBuild(int32_t a, int32_t b) {
+void TeamLineupBuild(int32_t a, int32_t b, MatchSetup& setup) {
     QASSERT(a >= 0 && a < NUM_TEAMS && b >= 0 && b < NUM_TEAMS, "Fatal Error!", "Range Error");
     const int32_t teams[2] = {a, b};
     for (int32_t side = 0; side < 2; ++side)
@@ -244,8 +244,8 @@ void TeamLineupBuild(int32_t a, int32_t b) {
     for (int32_t side = 0; side < 2; ++side) {
         std::snprintf(Kits.LineupKitFolder[side], KIT_FOLDER_CHARS, "%s", TeamKitFolder[teams[side]]);
         LineupTeams.MatchTeamIndex[side] = teams[side];
-        LiveSetup.capability[side] = TeamTables.TeamCapTable[teams[side]];
-        LiveSetup.tactics[side] = TeamTables.TeamTacticTable[teams[side]];
+        setup.capability[side] = TeamTables.TeamCapTable[teams[side]];
+        setup.tactics[side] = TeamTables.TeamTacticTable[teams[side]];
     }
     Kits.LineupKitNumber[0] = 1;
     Kits.LineupKitNumber[1] = TeamTables.TeamTable[a].kit == TeamTables.TeamTable[b].kit ? 2 : 1;

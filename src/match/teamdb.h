@@ -71,8 +71,10 @@ void TeamTactDbLoad();
 void DbTablesReset();
 
 const PlayerRecord* TeamPlayerRecord(int32_t team, int32_t slot);
-// The twelve profiles and the line-up of a match between teams a and b.
-void TeamLineupBuild(int32_t a, int32_t b);
+// The twelve profiles and the line-up of a match between teams a and b, and
+// the two teams' capabilities and tactics in `setup` (the set-up the caller
+// will start the match from).
+void TeamLineupBuild(int32_t a, int32_t b, MatchSetup& setup);
 
 // The two components of each tactic number.
 extern const int32_t TacticTable[NUM_TACTICS][2];

@@ -49,6 +49,9 @@ void MatchOptionsReset() {
     UnlockFlagsClear();
     LiveSetup.gameMode = GAME_MODE_PRACTICE;
     std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
+    const MatchSetup fresh;
+    std::memcpy(LiveSetup.capability, fresh.capability, sizeof fresh.capability);
+    std::memcpy(LiveSetup.tactics, fresh.tactics, sizeof fresh.tactics);
 }
 
 FootballerRecords Footballers;

@@ -71,6 +71,8 @@ void UnlockFlagsClear();
 // The block as a fresh install has it, every unlock clear, a practice match
 // at the park: what a match is given when no front end chose (the front
 // end's GameOptionsReset starts from this).
+// The live set-up's options, game mode, venue and teams as a fresh install
+// has them.
 void MatchOptionsReset();
 
 // ================================================================ the footballers
@@ -138,6 +140,9 @@ struct TacticSet {
     TacticEntry entries[3];
 };
 static_assert(sizeof(TacticSet) == 36);
+// The presets a set-up starts with: tactic numbers 0, 9 and 3 of the tactic
+// table, the same for both teams.
+inline constexpr TacticSet PLAIN_TACTICS = {{{0, 0, 1}, {9, 1, 0}, {3, 0, 2}}};
 
 // ================================================================ the set-up
 // Who binds the input devices to the control slots at a match's start.
@@ -184,7 +189,7 @@ struct MatchSetup {
     GameOptionBlock options{};
     // The two playing teams' capabilities and tactics.
     TeamCapability capability[2]{};
-    TacticSet tactics[2]{};
+    TacticSet tactics[2]{PLAIN_TACTICS, PLAIN_TACTICS};
     // The devices the start binds to the control slots. Only the start
     // reads them: a device screen opened during the match rebinds the
     // slots themselves (DevSel), and this copy keeps the start's binding.

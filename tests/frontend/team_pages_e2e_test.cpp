@@ -266,7 +266,7 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
         return v;
     };
     TestEntryAt(20, "set-up", &Back20Screen, [&] {
-        TeamLineupBuild(2, 5);
+        TeamLineupBuild(2, 5, LiveSetup);
         namesBefore = names();
         LiveSetup.tactics[0] = TeamTables.TeamTacticTable[2];
         LiveSetup.tactics[1] = TeamTables.TeamTacticTable[5];
@@ -358,7 +358,7 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             for (int32_t side = 0; side < 2; ++side) r.before[side] = Squad(teams[side]);
             LiveSetup.gameMode = c.mode;
             // The line-up the team select built before the venue.
-            TeamLineupBuild(teams[0], teams[1]);
+            TeamLineupBuild(teams[0], teams[1], LiveSetup);
             LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
             r.place1Before = Footballers.Profiles[1].Name;
         });

@@ -174,7 +174,13 @@ TEST_F(TeamDb, TheSelectableTeams) {
 
 TEST_F(TeamDb, TheLineUpOfAMatch) {
     LoadAll();
-    TeamLineupBuild(17, 11);
+    // The teams' capabilities and tactics go to the set-up the caller names,
+    // never to the front end's own.
+    MatchSetup setup;
+    const MatchSetup live = LiveSetup;
+    TeamLineupBuild(17, 11, setup);
+    EXPECT_EQ(std::memcmp(LiveSetup.capability, live.capability, sizeof live.capability), 0);
+    EXPECT_EQ(std::memcmp(LiveSetup.tactics, live.tactics, sizeof live.tactics), 0);
     for (int k = 0; k < 6; ++k) {
         const PlayerRecord& a = *TeamPlayerRecord(17, k);
         const PlayerRecord& b = *TeamPlayerRecord(11, k);
@@ -194,18 +200,18 @@ TEST_F(TeamDb, TheLineUpOfAMatch) {
     EXPECT_STREQ(Kits.LineupKitFolder[1], "England");
     EXPECT_EQ(Kits.LineupKitNumber[0] * 10 + Kits.LineupKitNumber[1], 11);
     EXPECT_EQ(LineupTeams.MatchTeamIndex[0] * 100 + LineupTeams.MatchTeamIndex[1], 1711);
-    EXPECT_EQ(LiveSetup.capability[0].strength, 17);
-    EXPECT_EQ(LiveSetup.tactics[1].entries[0].number, 0);
+    EXPECT_EQ(setup.capability[0].strength, 17);
+    EXPECT_EQ(setup.tactics[1].entries[0].number, 0);
     EXPECT_EQ(PowerBarMode, 0);
     // Kit codes 5 and 5: the second team changes; a team against itself.
-    TeamLineupBuild(5, 17);
+    TeamLineupBuild(5, 17, LiveSetup);
     EXPECT_EQ(Kits.LineupKitNumber[1], 2);
-    TeamLineupBuild(17, 17);
+    TeamLineupBuild(17, 17, LiveSetup);
     EXPECT_EQ(PowerBarMode, 1);
-    EXPECT_NE(CatchFatal([] { TeamLineupBuild(35, 0); }).find("Range Error"), std::string::npos);
+    EXPECT_NE(CatchFatal([] { TeamLineupBuild(35, 0, LiveSetup); }).find("Range Error"), std::string::npos);
     // A squad row a save put outside the player table is refused.
     TeamTables.TeamTable[3].squad[2] = 400;
-    EXPECT_NE(CatchFatal([] { TeamLineupBuild(3, 0); }).find("Range Error"), std::string::npos);
+    EXPECT_NE(CatchFatal([] { TeamLineupBuild(3, 0, LiveSetup); }).find("Range Error"), std::string::npos);
 }
 
 }  // namespace

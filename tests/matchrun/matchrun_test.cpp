@@ -45,6 +45,7 @@
 #include "simulation/simulation.h"
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
+#include "support/match_start.h"
 #include "support/park_files.h"
 #include "support/shot.h"
 #include "support/testutil.h"
@@ -559,6 +560,58 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         }
     }
     EXPECT_EQ(counted, stat("passes"));
+}
+
+// The match plays by the set-up it was started from, whatever the front
+// end's LiveSetup holds: a start with LiveSetup unlike the set-up in every
+// field (support/match_start.h's decoy) plays the same match, frame for
+// frame and in the crowd's sound, as one with LiveSetup the set-up itself:
+// two teams' line-ups (their capabilities, and the tactics a human team's
+// presets give), the skill, the referee, a level end, a shoot-out's
+// penalties, the devices.
+TEST_F(MatchRunTest, TheMatchPlaysItsOwnSetUpWhateverTheFrontEndHolds) {
+    const char* old = std::getenv("QUENOR_REGISTRY");
+    const std::string saved = old ? old : "";
+    ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
+    PlatRegistryReset();
+    const int32_t teams[2] = {3, 20};
+    const std::string keys = ReadFile(std::string(QUENOR_SOURCE_DIR) + "/tests/matchrun/golden_keys.txt");
+    const struct {
+        const char* name;
+        MatchRunKind kind;
+        int32_t frames;
+        std::string script;
+    } runs[] = {{"a match without draws", {false, true, true}, 1500, kMatchRunNoDevices},
+                {"a shoot-out", {true, false, false}, 1200, kMatchRunNoDevices},
+                {"a keyboard's match", {}, 1500, keys}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        const auto play = [&](bool decoy) {
+            MatchRunBeforeStart = decoy ? [](const MatchSetup& s) { LiveSetup = DecoyOf(s); } : nullptr;
+            std::string error;
+            EXPECT_TRUE(PlatInputScriptParse(r.script, error)) << error;
+            EXPECT_EQ(MatchRunSetUp(41, error, false, teams, r.kind), 0) << error;
+            MatchRunBeforeStart = nullptr;
+            int32_t frame = 0;
+            const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
+            std::ostringstream out;
+            for (frame = 1; frame <= r.frames; ++frame) {
+                MatchRunFrame(frame);
+                for (const CsvColumn& c : columns) {
+                    c.write(out);
+                    out << ",";
+                }
+                out << crowd.state << "," << crowd.volume << "," << crowd.target << "\n";
+            }
+            MatchRunTearDown();
+            return out.str();
+        };
+        const std::string asSetUp = play(false);
+        EXPECT_TRUE(play(true) == asSetUp) << "the match read the front end's set-up";
+    }
+    if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
+    else ::unsetenv("QUENOR_REGISTRY");
+    PlatRegistryReset();
 }
 
 // The game plays many matches in one run: a match set up in the same process

@@ -3,6 +3,7 @@
 #include "BallMote/BallMote_internal.h"
 #include "rules/rules_fixture.h"
 #include "rules/rules_internal.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -149,44 +150,59 @@ int32_t RecordDrawChoice(const MatchSetup& setup) {
 }  // namespace
 
 // The match plays by the set-up handed to its start, whatever the front end's
-// LiveSetup holds: the settings and the draw choice's hook read the started
-// set-up, and the start leaves LiveSetup as it was.
+// LiveSetup holds: with LiveSetup the set-up itself or a set-up unlike it in
+// every field, the same start plays the same frames (the settings, the
+// teams' capabilities and tactics, the kick-off, a shoot-out's penalties),
+// the draw choice's hook reads the started set-up, and the start leaves
+// LiveSetup as it was.
 TEST_F(RulesTest, TheMatchReadsTheSetUpItWasStartedFromNotTheFrontEnds) {
-    MatchSetup setup = FreshMatchSetup("park", 77);
-    setup.gameMode = GAME_MODE_EXHIBITION;
-    setup.options.levelScoreEnds = 0;
-    setup.options.goldenGoal = 1;
-    setup.options.skillLevel = 2;
-    setup.options.referee = 3;
-    MatchSetup decoy = setup;
-    decoy.seed = 78;
-    decoy.gameMode = GAME_MODE_PRACTICE;
-    decoy.options.levelScoreEnds = 1;
-    decoy.options.goldenGoal = 0;
-    decoy.options.skillLevel = 0;
-    decoy.options.referee = 1;
-    std::snprintf(decoy.venue, sizeof decoy.venue, "%s", "street");
+    MatchSetup exhibition = FreshMatchSetup("park", 77);
+    exhibition.gameMode = GAME_MODE_EXHIBITION;
+    exhibition.options.levelScoreEnds = 0;
+    exhibition.options.goldenGoal = 1;
+    exhibition.options.skillLevel = 2;
+    exhibition.options.referee = 3;
+    exhibition.capability[0] = {3, 40};
+    exhibition.capability[1] = {1, 12};
+    exhibition.tactics[1].entries[0] = {4, 2, 1};
+    MatchSetup shootout = FreshMatchSetup("park", 91);
+    shootout.gameMode = GAME_MODE_PENALTY;
     const MatchSetup live = LiveSetup;
-    // The pitch a start from the set-up gives when nothing else differs.
-    LiveSetup = setup;
-    StartMatch(setup);
-    const PitchRecord* pitch = CurrentPitch;
-    LiveSetup = decoy;
     const auto hook = MatchHost.DrawChoice;
-    for (const bool withHook : {false, true}) {
-        SCOPED_TRACE(withHook ? "the competitions' hook" : "no hook");
-        MatchHost.DrawChoice = withHook ? RecordDrawChoice : nullptr;
-        gDrawChoiceAsked = nullptr;
-        StartMatch(setup);
-        EXPECT_EQ(MatchSettings.drawAllowed, 0u);
-        EXPECT_EQ(MatchSettings.goldenGoal, 1u);
-        EXPECT_EQ(MatchSettings.skillLevel, 2u);
-        EXPECT_EQ(MatchSettings.refereeLevel, 2);
-        EXPECT_EQ(gDrawChoiceAsked, withHook ? &MatchStarted : nullptr);
-        EXPECT_EQ(CurrentPitch, pitch) << "the ball's pitch is not the set-up's venue";
-        EXPECT_TRUE(LiveSetup.seed == decoy.seed && LiveSetup.gameMode == decoy.gameMode &&
-                    std::memcmp(&LiveSetup.options, &decoy.options, sizeof decoy.options) == 0)
-            << "the start wrote the front end's set-up";
+    for (const MatchSetup& setup : {exhibition, shootout}) {
+        SCOPED_TRACE(setup.gameMode == GAME_MODE_PENALTY ? "a shoot-out" : "an exhibition");
+        const MatchSetup decoy = DecoyOf(setup);
+        // What the start plays over 300 frames: the state, the ball and the
+        // bodies each frame.
+        const auto play = [&](const MatchSetup& liveSetup) {
+            LiveSetup = liveSetup;
+            StartMatch(setup);
+            std::string trace;
+            for (int f = 0; f < 300; ++f) {
+                Frames(1);
+                trace += Joined(MatchFlow.MatchStateCur, ' ', Ball.pos[0], ' ', Ball.pos[1], ' ', Ball.pos[2]);
+                for (const PlayerBody& b : PlayerBodies) trace += Joined(' ', b.Rec.X, ' ', b.Rec.Z, ' ', b.Rec.Row);
+                trace += '\n';
+            }
+            return trace;
+        };
+        const std::string asSetUp = play(setup);
+        const PitchRecord* pitch = CurrentPitch;
+        for (const bool withHook : {false, true}) {
+            SCOPED_TRACE(withHook ? "the competitions' hook" : "no hook");
+            MatchHost.DrawChoice = withHook ? RecordDrawChoice : nullptr;
+            gDrawChoiceAsked = nullptr;
+            EXPECT_TRUE(play(decoy) == asSetUp) << "the match read the front end's set-up";
+            if (setup.gameMode == GAME_MODE_EXHIBITION) {
+                EXPECT_EQ(MatchSettings.drawAllowed, 0u);
+                EXPECT_EQ(MatchSettings.goldenGoal, 1u);
+                EXPECT_EQ(MatchSettings.skillLevel, 2u);
+                EXPECT_EQ(MatchSettings.refereeLevel, 2);
+            }
+            EXPECT_EQ(gDrawChoiceAsked, withHook ? &MatchStarted : nullptr);
+            EXPECT_EQ(CurrentPitch, pitch) << "the ball's pitch is not the set-up's venue";
+            EXPECT_EQ(std::memcmp(&LiveSetup, &decoy, sizeof decoy), 0) << "the start wrote the front end's set-up";
+        }
     }
     MatchHost.DrawChoice = hook;
     EndMatch();

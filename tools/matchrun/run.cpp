@@ -305,6 +305,8 @@ void RemoveData(const std::string& root) {
 }
 }  // namespace
 
+void (*MatchRunBeforeStart)(const MatchSetup& setup) = nullptr;
+
 int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const int32_t* teams, MatchRunKind kind) {
     Run = RunResources{};
     gRunTeams[0] = gRunTeams[1] = -1;
@@ -366,7 +368,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         TeamDbLoad();
         TeamCapDbLoad();
         TeamTactDbLoad();
-        TeamLineupBuild(teams[0], teams[1]);
+        TeamLineupBuild(teams[0], teams[1], LiveSetup);
         gRunTeams[0] = teams[0];
         gRunTeams[1] = teams[1];
     }
@@ -393,6 +395,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     setup.devices = RunDevices();
     // The game's own start of a match, seeded with the run's seed (the
     // viewers seed from the clock).
+    if (MatchRunBeforeStart) MatchRunBeforeStart(setup);
     MatchStart(setup);
     // The match viewer's recording: the last 300 frames kept for a replay.
     RecInit();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct MatchSetup;
+
 struct MatchRunOptions {
     uint32_t seed = 1;
     int32_t frames = 0;        // 0: until the match ends (MatchRunGoesOn)
@@ -74,6 +76,10 @@ struct MatchRunKind {
 };
 int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false, const int32_t* teams = nullptr,
                   MatchRunKind kind = {});
+// Called with the set-up the run starts its match from, just before the start
+// (null: nothing): a test's look at the start, which may change what lies
+// around it but not the set-up itself.
+extern void (*MatchRunBeforeStart)(const MatchSetup& setup);
 void MatchRunFrame(int32_t frame);
 // The frame without closing it: a screenshot draws and closes it, else
 // SceneFrameClose does (the clock's step, the recorder's frame).
