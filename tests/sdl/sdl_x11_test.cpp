@@ -278,13 +278,10 @@ TEST(SdlX11Program, ClosedFromOutsideItEndsWithExitCodeZero) {
     if (xid) {
         EXPECT_TRUE(XAskWindowToClose(server.display(), xid));
     }
-    while (!exited && std::chrono::steady_clock::now() < until) {
-        exited = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     if (!exited) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        status = WaitChild(pid, std::max(left, 0.0), "the game after its window was closed");
+        exited = status != -1;
     }
     const std::string out = ReadFile("out.txt");
     ASSERT_TRUE(exited) << "the game did not end after its window was closed:\n" << out;

@@ -1,10 +1,14 @@
 // Helpers shared by the tests.
 #pragma once
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -23,39 +27,87 @@
 // Waits at most `seconds` for the child `pid` (the leader of its own process
 // group, as RunBounded makes it, or a lone forked child) to end: its wait
 // status, or -1 when it did not end in time. A child that outlives its
-// deadline is killed with its group, and standard error names what was
-// waited for (the caller fails on the -1): a hung child never outlives its
-// test, nor hangs the run. (No Google Test call here: benchmarks share
-// this header.)
+// deadline is killed with its group and reaped within a further deadline,
+// and standard error names what was waited for (the caller fails on the -1):
+// a hung child never outlives its test, nor hangs the run. The wait sleeps
+// on the child's pidfd, so an ending child is taken at once and costs no
+// polling. (No Google Test call here: benchmarks share this header.)
+namespace testutil_detail {
+// Sleeps until `pid` has ended or `until`; true once it can be reaped.
+inline bool SleepUntilEnded(int pidfd, pid_t pid, std::chrono::steady_clock::time_point until) {
+    using Clock = std::chrono::steady_clock;
+    auto nap = std::chrono::milliseconds(1);
+    for (;;) {
+        siginfo_t info{};
+        const int r = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        // Ended, or no child of ours to wait for (the caller's waitpid says which).
+        if ((r == 0 && info.si_pid == pid) || (r < 0 && errno != EINTR)) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) return false;
+        if (pidfd >= 0) {
+            struct pollfd p {
+                pidfd, POLLIN, 0
+            };
+            ::poll(&p, 1, int(std::min<long long>(left, 1000)));
+        } else {
+            // No pidfd (an old kernel): look again after a growing nap.
+            std::this_thread::sleep_for(std::min(nap, std::chrono::milliseconds(left)));
+            if (nap < std::chrono::milliseconds(20)) nap *= 2;
+        }
+    }
+}
+}  // namespace testutil_detail
+
 inline int WaitChild(pid_t pid, double seconds, const std::string& what) {
     using Clock = std::chrono::steady_clock;
-    const auto until =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    auto nap = std::chrono::milliseconds(1);
+    const auto deadline = [](double s) {
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    bool ended = testutil_detail::SleepUntilEnded(pidfd, pid, deadline(seconds));
+    const bool killed = !ended;
+    if (killed) {
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        // A killed process ends once the kernel lets it go; one stuck in the
+        // kernel for longer is left behind, said, rather than waited for.
+        ended = testutil_detail::SleepUntilEnded(pidfd, pid, deadline(30));
+        std::fprintf(stderr, "%s did not end within %g s and was killed%s\n", what.c_str(), seconds,
+                     ended ? "" : "; it was not reaped within 30 s more");
+    }
+    if (pidfd >= 0) ::close(pidfd);
+    if (!ended) return -1;
     int status = 0;
-    for (;;) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) return status;
-        if (r < 0 && errno != EINTR) {
-            std::fprintf(stderr, "lost %s (pid %d): %s\n", what.c_str(), int(pid), std::strerror(errno));
-            return -1;
-        }
-        if (Clock::now() >= until) break;
-        std::this_thread::sleep_for(nap);
-        if (nap < std::chrono::milliseconds(20)) nap *= 2;
+    pid_t r;
+    while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
     }
-    ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (r != pid) {
+        std::fprintf(stderr, "lost %s (pid %d): %s\n", what.c_str(), int(pid),
+                     r < 0 ? std::strerror(errno) : "not ended");
+        return -1;
     }
-    std::fprintf(stderr, "%s did not end within %g s and was killed\n", what.c_str(), seconds);
-    return -1;
+    return killed ? -1 : status;
+}
+
+// Starts `sh -c cmd` in a process group of its own, spawned, not forked: a
+// fork copied the whole sanitizer-built test process for each command. The
+// child's number, or -1 when it could not start.
+inline pid_t SpawnShell(const std::string& cmd) {
+    std::fflush(nullptr);
+    posix_spawnattr_t attr;
+    if (::posix_spawnattr_init(&attr) != 0) return -1;
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attr, 0);
+    const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, "/bin/sh", nullptr, &attr, const_cast<char* const*>(argv), environ);
+    ::posix_spawnattr_destroy(&attr);
+    return rc == 0 ? pid : -1;
 }
 
 // A process number that is no process: that of a child that has ended.
 inline pid_t GonePid() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
+    const pid_t pid = SpawnShell("exit 0");
     if (pid > 0) WaitChild(pid, 60, "a child that ends at once");
     return pid;
 }
@@ -65,15 +117,8 @@ inline pid_t GonePid() {
 // (standard error then names the command). Its wait status as std::system's,
 // -1 when it could not run or was killed.
 inline int RunBounded(const std::string& cmd, double seconds = 300) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
+    const pid_t pid = SpawnShell(cmd);
     if (pid < 0) return -1;
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::setpgid(pid, pid);  // whichever of the two runs first
     return WaitChild(pid, seconds, "the command `" + cmd + "`");
 }
 
@@ -117,8 +162,12 @@ public:
     }
     ~TempDir() {
         if (::chdir(old_.c_str()) != 0) std::abort();
-        std::string cmd = "rm -rf '" + path_ + "'";
-        if (RunBounded(cmd) != 0) std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+        // In this process; only a tree a test left unwritable (a folder
+        // without its write bit) takes a shell to open it up first.
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+        if (ec && RunBounded("chmod -R u+rwx '" + path_ + "'; rm -rf '" + path_ + "'") != 0)
+            std::fprintf(stderr, "could not remove %s\n", path_.c_str());
     }
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
