@@ -1,4 +1,11 @@
-# The layers at the includes: every #include in src/, tools/ and apps/ that
+# The layers at the includes. Every include of src/, tools/ and apps/ is spelt
+# plainly, `#include "path"` or `#include <path>` on a line of its own (a
+# comment may follow): no macro, #include_next, #import, digraph, trigraph,
+# line splice or comment inside it, and no link among the folders' files. So
+# this check reads every include the compiler follows into the repository
+# (check_deps.sh holds the build to the rest: no include folder but src/, no
+# header made in the build folder or from outside, no precompiled header).
+# Every #include that
 # names a file of the repository, quoted or in angle brackets, written from
 # the include path or through "..", names the including folder itself or one
 # that it declares in CMakeLists.txt (the table the build writes to TABLE, the
@@ -86,17 +93,21 @@ endfunction()
 
 # The line of a file that holds text (read only for a fault).
 function(_line_of file text out)
-  file(STRINGS "${file}" _all)
-  list(FIND _all "${text}" _i)
-  math(EXPR _i "${_i} + 1")
-  set(${out} ${_i} PARENT_SCOPE)
+  file(READ "${file}" _all)
+  string(FIND "${_all}" "${text}" _at)
+  string(SUBSTRING "${_all}" 0 ${_at} _before)
+  string(REGEX MATCHALL "\n" _breaks "${_before}")
+  list(LENGTH _breaks _n)
+  math(EXPR _n "${_n} + 1")
+  set(${out} ${_n} PARENT_SCOPE)
 endfunction()
 
-# Every source of every folder, each read once, as its deepest folder's.
+# Every file of every folder, whatever its extension, each read once, as its
+# deepest folder's.
 set(_files "")
 foreach(_folder IN LISTS _folders)
   if(IS_DIRECTORY "${SOURCE_DIR}/${_folder}")
-    file(GLOB_RECURSE _in RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${_folder}/*.h" "${SOURCE_DIR}/${_folder}/*.cpp")
+    file(GLOB_RECURSE _in RELATIVE "${SOURCE_DIR}" LIST_DIRECTORIES true "${SOURCE_DIR}/${_folder}/*")
     list(APPEND _files ${_in})
   elseif(EXISTS "${SOURCE_DIR}/${_folder}")
     list(APPEND _files ${_folder})
@@ -107,9 +118,43 @@ list(SORT _files)
 
 set(_faults 0)
 set(_checked 0)
+# The plain spelling, and the start of any directive.
+set(_plain "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)[ \t]*(//.*)?$")
+set(_directive "^[ \t]*(#|%:|\\?\\?=)")
 foreach(_rel IN LISTS _files)
+  if(IS_SYMLINK "${SOURCE_DIR}/${_rel}")
+    message("${_rel}: a link: a layer folder holds its own files, so that each belongs to one folder")
+    math(EXPR _faults "${_faults} + 1")
+    continue()
+  elseif(IS_DIRECTORY "${SOURCE_DIR}/${_rel}" OR _rel MATCHES "\\.(py|sh|md|txt|cmake|json)$")
+    # (A folder's scripts and notes are no sources.)
+    continue()
+  endif()
   _owner("${_rel}" _folder)
   cmake_path(GET _rel PARENT_PATH _dir)
+  # Every directive that could open a file is spelt plainly.
+  file(STRINGS "${SOURCE_DIR}/${_rel}" _directives REGEX "${_directive}")
+  foreach(_line IN LISTS _directives)
+    string(REGEX REPLACE "${_directive}[ \t]*" "" _word "${_line}")
+    string(REGEX MATCH "^[A-Za-z_]+" _name "${_word}")
+    set(_why "")
+    if(NOT _line MATCHES "^[ \t]*#")
+      set(_why "a directive spelt with a digraph or trigraph")
+    elseif(_line MATCHES "\\\\$" AND NOT _name MATCHES "^(define|if|elif)$")
+      set(_why "a directive spliced over two lines")
+    elseif(_name MATCHES "^(include_next|import)$")
+      set(_why "#${_name}")
+    elseif(_name STREQUAL "include" AND NOT _line MATCHES "${_plain}")
+      set(_why "an include not spelt plainly (a macro or a comment in it)")
+    elseif(_name STREQUAL "" AND NOT _word MATCHES "^(//.*)?$")
+      set(_why "a directive whose name is hidden (a comment or a splice before it)")
+    endif()
+    if(_why)
+      _line_of("${SOURCE_DIR}/${_rel}" "${_line}" _at)
+      message("${_rel}:${_at}: ${_why}: an include is spelt \"#include \\\"path\\\"\" or \"#include <path>\", on its own line")
+      math(EXPR _faults "${_faults} + 1")
+    endif()
+  endforeach()
   file(STRINGS "${SOURCE_DIR}/${_rel}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(_line IN LISTS _lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">].*" "\\1;\\2" _parts "${_line}")

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# The layers at the symbols: every function or variable a folder library
-# uses from another folder library is defined in one that it declares in
-# CMakeLists.txt. The layer links (QUENOR_CHECK_LAYERS) fail a call up, but
-# they link each library with everything below it, so a call down to a
-# folder the caller does not declare (reached only through another's links,
-# its function declared by hand) links; this check fails it. A symbol is
-# owned by the library that defines it strongly, or else by the one library
-# that defines it at all (a template's copy, weak, that only the folder
-# instantiating it holds: a hand-declared call of it from an undeclared
-# folder fails too); one that several libraries make for themselves (an
-# inline function of a shared header) is used only by a library that makes
-# it itself or declares one that does. A weak reference (declared
-# __attribute__((weak))) is a use like any other.
+# The layers at the symbols: every function or variable a library, backend or
+# program of the layer table uses from another is defined in one that it
+# declares in CMakeLists.txt. The layer links (QUENOR_CHECK_LAYERS) fail a
+# call up, but they link each library with everything below it, so a call
+# down to a folder the caller does not declare (its function declared by
+# hand) links; this check fails it. Three rules:
+# - A symbol is owned by the library that defines it strongly, or else by
+#   the one library that defines it at all (a template's copy that only the
+#   folder instantiating it holds); one that several make for themselves (an
+#   inline function of a shared header) is used only by a library that makes
+#   it or declares one that does.
+# - A weak reference (__attribute__((weak))) is a use like any other.
+# - A weak definition that another library defines strongly is a use of that
+#   library's: the strong one replaces it wherever both are linked, so a weak
+#   default in a lower folder that an upper one overrides is a call up.
 #   check_links.sh NM TABLE STAMP
-# TABLE: one line per library: its name, its archive, then the names of the
-# libraries it declares. STAMP is written when every library keeps to them.
+# TABLE: one line per library or program: its name, its archive or its
+# objects (separated by commas), then the names of those it declares. STAMP
+# is written when every one keeps to them.
 set -euo pipefail
 nm_tool="$1"
 table="$2"
@@ -23,9 +26,10 @@ rm -f "$stamp"
 syms="$(mktemp)"
 trap 'rm -f "$syms"' EXIT
 # "library type symbol" for every global symbol of every library.
-while read -r lib archive _; do
+while read -r lib files _; do
   [ -n "$lib" ] || continue
-  "$nm_tool" -g -P "$archive" | awk -v lib="$lib" 'NF >= 2 && $1 !~ /:$/ { print lib, $2, $1 }' >>"$syms"
+  IFS=, read -r -a list <<<"$files"
+  "$nm_tool" -g -P "${list[@]}" | awk -v lib="$lib" 'NF >= 2 && $1 !~ /:$/ { print lib, $2, $1 }' >>"$syms"
 done <"$table"
 faults="$(awk '
   NR == FNR {
@@ -35,34 +39,35 @@ faults="$(awk '
   # A weak reference is a use: the program that links both calls through
   # it (only a program without the definition sees it null).
   $2 == "U" || $2 == "w" || $2 == "v" { used[$1, $3] = 1; next }
-  {
-    if (!(($1, $3) in defined) && $2 ~ /^[WVu]$/) {
-      weak[$3] = weak[$3] == "" ? $1 : "(several)"
-      makers[$3] = makers[$3] " " $1
-    }
-    defined[$1, $3] = 1
-    # A strong definition names the library that owns the symbol.
-    if ($2 ~ /^[TDBRGSCi]$/) owner[$3] = $1
+  # The strong definitions name the owners of a symbol (several only where
+  # each is linked apart: every program has a main, the film module its own
+  # copies of the platform calls).
+  $2 ~ /^[TDBRGSCi]$/ {
+    if (!(($1, $3) in strong)) owners[$3] = owners[$3] " " $1
+    strong[$1, $3] = 1
+    next
+  }
+  $2 ~ /^[WVu]$/ {
+    if (!(($1, $3) in weak)) makers[$3] = makers[$3] " " $1
+    weak[$1, $3] = 1
   }
   END {
-    for (sym in weak)
-      if (!(sym in owner) && weak[sym] != "(several)") owner[sym] = weak[sym]
+    # A weak definition that a strong one replaces uses it.
+    for (key in weak) {
+      split(key, part, SUBSEP)
+      if (owners[part[2]] != "") used[key] = 1
+    }
     for (key in used) {
       split(key, part, SUBSEP)
       lib = part[1]; sym = part[2]
-      if ((lib, sym) in defined) continue
-      if (!(sym in owner)) {
-        # Made by several libraries for themselves and by none strongly: the
-        # user declares one of them, or it reaches the symbol past its links.
-        if (weak[sym] != "(several)") continue
-        n = split(makers[sym], maker, " ")
-        ok = 0
-        for (i = 1; i <= n; ++i) if ((lib, maker[i]) in declares) ok = 1
-        if (!ok) print lib, substr(makers[sym], 2), sym
-        continue
-      }
-      from = owner[sym]
-      if (from != lib && !((lib, from) in declares)) print lib, from, sym
+      if ((lib, sym) in strong) continue
+      # Its owners, else the libraries that make it for themselves; none:
+      # a system library'"'"'s.
+      from = owners[sym] != "" ? owners[sym] : makers[sym]
+      n = split(from, maker, " ")
+      ok = n == 0
+      for (i = 1; i <= n; ++i) if (maker[i] == lib || (lib, maker[i]) in declares) ok = 1
+      if (!ok) print lib, substr(from, 2), sym
     }
   }' "$table" "$syms" | sort)"
 if [ -n "$faults" ]; then
