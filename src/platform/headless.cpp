@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +13,11 @@ namespace {
 HeadlessOptions gOptions;
 int32_t gFrames = 0;
 PlatFrameHookFn gFrameHook = nullptr;
-void (*gFirstFrameCall)() = nullptr;
+// The calls the first frame starts, in the order they were handed over
+// (constant-initialised, so a static initialiser of any file may add one).
+constexpr int32_t MAX_FIRST_FRAME_CALLS = 4;
+void (*gFirstFrameCalls[MAX_FIRST_FRAME_CALLS])() = {};
+int32_t gFirstFrameCallCount = 0;
 
 bool HeadlessParseInt(const char* s, int32_t& out) {
     if (!s || !*s) return false;
@@ -74,7 +79,8 @@ void PlatFrameBoundary() {
     PlatSoundRecordingFrame();
     // The program's first frames are shown: a film codec loaded when first
     // needed starts loading now, so that no click waits for it.
-    if (gFrames == 1 && gFirstFrameCall) gFirstFrameCall();
+    if (gFrames == 1)
+        for (int32_t k = 0; k < gFirstFrameCallCount; ++k) gFirstFrameCalls[k]();
     PlatInputScriptFrame(gFrames);
     if (gFrameHook) gFrameHook(gFrames);
     if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);
@@ -82,7 +88,16 @@ void PlatFrameBoundary() {
 
 void PlatFrameHookSet(PlatFrameHookFn hook) { gFrameHook = hook; }
 
-void PlatFirstFrameCallSet(void (*call)()) { gFirstFrameCall = call; }
+void PlatFirstFrameCallAdd(void (*call)()) {
+    for (int32_t k = 0; k < gFirstFrameCallCount; ++k)
+        if (gFirstFrameCalls[k] == call) return;
+    // Handed over before main, where no fatal report can be shown yet.
+    if (!call || gFirstFrameCallCount == MAX_FIRST_FRAME_CALLS) {
+        std::fprintf(stderr, "PlatFirstFrameCallAdd: %s\n", call ? "more calls than MAX_FIRST_FRAME_CALLS" : "no call");
+        std::abort();
+    }
+    gFirstFrameCalls[gFirstFrameCallCount++] = call;
+}
 
 int32_t PlatFrameCount() { return gFrames; }
 

@@ -30,11 +30,12 @@ void PlatFrameBoundary();
 using PlatFrameHookFn = void (*)(int32_t frame);
 void PlatFrameHookSet(PlatFrameHookFn hook);
 
-// What starts once the program's first frame is shown, for a part of the
-// platform a program may leave out (the film codec's early load): handed
+// Adds what starts once the program's first frame is shown, for a part of
+// the platform a program may leave out (the film codec's early load): handed
 // over before main by that part's own file, so that a program without it
-// carries none of its code.
-void PlatFirstFrameCallSet(void (*call)());
+// carries none of its code. Each call runs once, in the order added; the
+// same call added twice runs once.
+void PlatFirstFrameCallAdd(void (*call)());
 
 // Number of frame boundaries seen since the last reset.
 int32_t PlatFrameCount();

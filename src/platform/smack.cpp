@@ -69,7 +69,7 @@ void SmackCodecPreload() {
 namespace {
 // The first frame shown starts the early load, in every program that plays
 // films (this file is linked only by those).
-const bool gPreloadAtFirstFrame = (PlatFirstFrameCallSet(SmackCodecPreload), true);
+const bool gPreloadAtFirstFrame = (PlatFirstFrameCallAdd(SmackCodecPreload), true);
 }  // namespace
 IDirectSound* SmackFilmSoundDevice() { return gFilmSound; }
 
