@@ -503,8 +503,11 @@ TEST_F(BallObjectTest, ALimbsRealMotionPlaysTheBall) {
         EXPECT_LT(out, std::fabs(c.speed)) << "off a still body";
         // Clear of every limb as it leaves him.
         float near[3], dist = 0.0f;
-        for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
-            if (ScenePlayerBallNearest(s, Ball.pos, near, &dist)) EXPECT_GE(dist, BALL_RADIUS - 0.05f) << s;
+        for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+            if (ScenePlayerBallNearest(s, Ball.pos, near, &dist)) {
+                EXPECT_GE(dist, BALL_RADIUS - 0.05f) << s;
+            }
+        }
         EXPECT_GE(Ball.pos[1], BALL_RADIUS);
     }
 }

@@ -310,7 +310,9 @@ TEST_F(EndPageTest, ARewardNotWrittenIsSaidOnTheBonusPage) {
         for (int32_t i = 0; i < 20; ++i) LeagueRecord.LeagueTeams[i] = {i, i == 3 ? KIND_HUMAN : KIND_COMPUTER};
         LeagueRecord.TeamCount = 20;
         WriteFile("PlayerUse.dat", "-1\n");
-        if (blocked) ASSERT_EQ(::mkdir("reward.jnl", 0755), 0);
+        if (blocked) {
+            ASSERT_EQ(::mkdir("reward.jnl", 0755), 0);
+        }
         PressAfterFade(&LeagueEndScreen);
         ASSERT_EQ(CurScreen, &SuperStarScreen);
         Settle();
@@ -318,9 +320,10 @@ TEST_F(EndPageTest, ARewardNotWrittenIsSaidOnTheBonusPage) {
         EXPECT_EQ(ReadFile("PlayerUse.dat") == "-1\n", bool(blocked));
         EXPECT_EQ(std::filesystem::exists("option.dat"), !blocked);
         white[blocked] = Pixels(140, 62, 630, 122, White);
-        if (blocked)
+        if (blocked) {
             EXPECT_NE(CompetitionReward.notSaved.find("reward.jnl: an earlier reward's journal is there"),
                       std::string::npos);
+        }
         ::rmdir("reward.jnl");
         // Left as the player leaves it, its film closed.
         SuperStarAct(1006);

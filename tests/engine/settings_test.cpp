@@ -96,7 +96,7 @@ TEST_F(Settings, WritingAnExistingValueReplacesItInPlace) {
 TEST_F(Settings, OversizedKeysAreCutToTheTable) {
     std::string longName(200, 'N'), longData(300, 'd');
     Values values = {{"Path", "/g"}};
-    for (int i = 0; i < 6; ++i) values.push_back({"V" + std::to_string(i), "x"});
+    for (int i = 0; i < 6; ++i) values.push_back({Joined("V", i), "x"});
     values[2] = {longName, longData};
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, values);
     ASSERT_EQ(RegTableLoad("Quenor Demo"), 1);

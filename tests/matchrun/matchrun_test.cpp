@@ -587,7 +587,8 @@ TEST_F(MatchRunTest, TheMatchPlaysItsOwnSetUpWhateverTheFrontEndHolds) {
     for (const auto& r : runs) {
         SCOPED_TRACE(r.name);
         const auto play = [&](bool decoy) {
-            MatchRunBeforeStart = decoy ? [](const MatchSetup& s) { LiveSetup = DecoyOf(s); } : nullptr;
+            MatchRunBeforeStart = nullptr;
+            if (decoy) MatchRunBeforeStart = [](const MatchSetup& s) { LiveSetup = DecoyOf(s); };
             std::string error;
             EXPECT_TRUE(PlatInputScriptParse(r.script, error)) << error;
             EXPECT_EQ(MatchRunSetUp(41, error, false, teams, r.kind), 0) << error;

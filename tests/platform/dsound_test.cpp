@@ -538,7 +538,9 @@ TEST(SndMixSkip, VoicesMoveOnAsTheMixMovesThem) {
             for (const auto& v : voices)
                 seen.push_back({v->position, v->fadeFrom, v->playing, int(v->sound), v->gainL, v->gainR});
         }
-        if (heard) EXPECT_GT(cap.Peak(0), 0);
+        if (heard) {
+            EXPECT_GT(cap.Peak(0), 0);
+        }
         for (const auto& v : voices) SndMixRemoveVoice(v.get());
         SndMixSetSink(nullptr);
         SndMixReset();

@@ -244,8 +244,11 @@ TEST_F(InMatchScreensTest, SpaceEnterAndEscapeLeadOnWithinASecondOnEveryScreen) 
             EXPECT_NE(CurScreen, c.screen) << "the screen stands after " << i << " passes";
             // Where it leads: play, the pause menu, or (devices) the screen
             // the device choice goes on with.
-            if (c.row == -1 || c.row == -2) EXPECT_EQ(CurScreen, &MatchViewerScreen);
-            else if (c.screen != &ScreenDevSelPause) EXPECT_EQ(CurScreen, &PauseScreen);
+            if (c.row == -1 || c.row == -2) {
+                EXPECT_EQ(CurScreen, &MatchViewerScreen);
+            } else if (c.screen != &ScreenDevSelPause) {
+                EXPECT_EQ(CurScreen, &PauseScreen);
+            }
             for (int j = 0; j < 10 && CurScreen != &PauseScreen && CurScreen != &MatchViewerScreen; ++j) {
                 EscapePass();
                 Pass(10);

@@ -39,8 +39,9 @@ inline MatchSetup DecoyOf(const MatchSetup& s) {
     // venue (its own crowd) for another's.
     d.gameMode = GameModeIsCompetition(s.gameMode) ? GAME_MODE_EXHIBITION : GAME_MODE_LEAGUE;
     std::snprintf(d.venue, sizeof d.venue, "%s", std::strcmp(s.venue, "quenorgard") ? "quenorgard" : "park");
-    std::snprintf(d.venueScene, sizeof d.venueScene, "decoy%s", s.venueScene);
-    std::snprintf(d.footballers, sizeof d.footballers, "decoy%s", s.footballers);
+    std::snprintf(d.venueScene, sizeof d.venueScene, "%s", std::strcmp(s.venueScene, "decoy.agt") ? "decoy.agt" : "");
+    std::snprintf(d.footballers, sizeof d.footballers, "%s",
+                  std::strcmp(s.footballers, "decoy.agt") ? "decoy.agt" : "");
     GameOptionBlock& o = d.options;
     o.skillLevel = (s.options.skillLevel + 1) % 3;
     o.matchLength = s.options.matchLength == 0 ? 2 : 0;
