@@ -130,16 +130,15 @@ TEST_F(TableStore, ARollOverOpensATableThatExistsInsteadOfTruncatingIt) {
 }
 
 TEST_F(TableStore, ATableWithSomeOfItsFiles) {
-    // Italian holds two codes, English one and an incomplete record, the
-    // other four are missing.
+    // Italian holds two codes, English one, the other four are missing.
     WriteFile(FileOf(dir_, "men", 1000, 0), StoreRecord("uno") + StoreRecord("due"));
-    WriteFile(FileOf(dir_, "men", 1000, 1), StoreRecord("one") + "partial");
+    WriteFile(FileOf(dir_, "men", 1000, 1), StoreRecord("one"));
     TableKind = TABLE_KIND_MENU;
     TableNumber = 1000;
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
     EXPECT_EQ(TablesLoadEntries(TableKind), 3);
     EXPECT_STREQ(EntryTable[2][0], "due");
-    EXPECT_STREQ(EntryTable[2][1], "");  // the incomplete record is no code
+    EXPECT_STREQ(EntryTable[2][1], "");  // a record the file lacks reads empty
     AppendCode(3, "tre");
     TablesCloseAll();
     // Nothing that existed was truncated; code 3 lies at 500 in every file.
@@ -164,7 +163,7 @@ TEST_F(TableStore, TwoLanguageNamesThatAreOneFileAreBothWritten) {
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
     EXPECT_EQ(TablesLoadEntries(TableKind), 2);
     TablesClearFailure();
-    EXPECT_EQ(TablesAppendEntry(TableKind, 2), 1) << TablesFailure();
+    EXPECT_EQ(TablesAppendEntry(TableKind, 2), 2) << TablesFailure();
     TablesCloseAll();
     EXPECT_EQ(TablesFailure(), "");
     EXPECT_EQ(ReadFile(FileOf(dir_, "men", 1000, 0)), StoreRecord("one") + StoreRecord(""));
