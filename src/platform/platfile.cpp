@@ -737,6 +737,9 @@ struct JournalEntry {
     std::string keep;
     bool old = false;
     uint64_t oldSize = 0, oldSum = 0;
+    // The change removes the target ("-" for the temporary, its size and
+    // sum): the file goes to its copy's name, and the copy goes last.
+    bool removal = false;
 };
 
 bool Owned(const std::vector<std::string>& owned, const std::string& target) {
@@ -805,14 +808,15 @@ std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner,
         JournalEntry e;
         e.temp = f[0];
         e.target = f[1];
-        if (!PlainName(e.temp) || !PlainName(e.target))
+        e.removal = keeps && e.temp == "-" && f[2] == "-" && f[3] == "-" && f[4] != "-";
+        if ((!e.removal && !PlainName(e.temp)) || !PlainName(e.target))
             return "entry " + std::to_string(i + 1) + " names a file outside the journal's folder";
         // A target is one of the owner's files, or the name in the folder
         // a link at one of them leads to, as the writer follows it.
         if (!Owned(owned, e.target)) return e.target + " is no file of this change";
-        if (PlatTempOwner(e.temp, e.target) <= 0)
+        if (!e.removal && PlatTempOwner(e.temp, e.target) <= 0)
             return e.temp + " is no temporary this program writes for " + e.target;
-        if (!SizeSum(f[2], f[3], &e.size, &e.sum))
+        if (!e.removal && !SizeSum(f[2], f[3], &e.size, &e.sum))
             return "damaged: entry " + std::to_string(i + 1) + " has no size or sum";
         if (keeps && f[4] != "-") {
             if (!PlainName(f[4]) || PlatKeepOwner(f[4], e.target) <= 0)
@@ -825,7 +829,8 @@ std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner,
             return "damaged: entry " + std::to_string(i + 1) + " is no entry";
         }
         for (const JournalEntry& o : entries)
-            if (SameName(o.target, e.target) || o.temp == e.temp || (!e.keep.empty() && o.keep == e.keep))
+            if (SameName(o.target, e.target) || (!e.removal && o.temp == e.temp) ||
+                (!e.keep.empty() && o.keep == e.keep))
                 return "damaged: " + e.target + " named twice";
         entries.push_back(e);
     }
@@ -891,7 +896,8 @@ int MakeKeep(const std::string& target, const std::string& keep, const std::stri
 }  // namespace
 
 bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, const std::string& kind,
-                        std::string& failure, std::vector<std::string>* renamed) {
+                        std::string& failure, std::vector<std::string>* renamed,
+                        const std::vector<std::string>& removes) {
     if (renamed) renamed->clear();
     auto failed = [&failure](const PlatAtomicFile* f) {
         failure = f->target_ + ": " + PlatErrorText(f->err_ ? f->err_ : EIO);
@@ -952,6 +958,33 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
         }
         text += keepField + "\n";
     }
+    // Files the change removes: each goes to its copy's name, which goes
+    // last; until then the change can be undone.
+    std::vector<std::string> removeKeeps;
+    for (const std::string& r : removes) {
+        const std::string target = BaseOf(r);
+        std::string old;
+        if (!SameFolder(FolderOf(r), folder) || !PlainName(target) || !NodeKind(r).empty()) {
+            failure = r + ": not a file in the folder of " + journal + "; no file changed";
+            return false;
+        }
+        if (const int err = PlatFileReadAll(r, old, kJournalFileMax)) {
+            failure = r + ": " + PlatErrorText(err) + "; no file changed";
+            return false;
+        }
+        removeKeeps.push_back(KeepName(r));
+        if (removeKeeps.back().empty()) {
+            failure = r + ": no free name for its copy; no file changed";
+            return false;
+        }
+        text += "-/" + target + "/-/-/" + BaseOf(removeKeeps.back()) + "/" + std::to_string(old.size()) + "/" +
+                Hex(Sum(old.data(), old.size())) + "\n";
+    }
+    if (!removes.empty()) {
+        const size_t at = text.find("\nentries ") + 9;
+        const size_t end = text.find('\n', at);
+        text.replace(at, end - at, std::to_string(files.size() + removes.size()));
+    }
     text += "sum " + Hex(Sum(text.data(), text.size())) + "\n";
     int err = 0;
     if (!PlatFileWriteAtomic(journal.c_str(), text.data(), text.size(), &err, PlatPath::Host)) {
@@ -990,11 +1023,25 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
         }
         if (renamed) renamed->push_back(files[i]->target_);
     }
+    for (size_t i = 0; i < removes.size(); ++i) {
+        if (gStopAt > 0 && size_t(gStopAt) == files.size() + i + 1) {
+            failure = removes[i] + ": stopped before its removal (test)";
+            return false;
+        }
+        if (std::rename(removes[i].c_str(), removeKeeps[i].c_str()) != 0) {
+            failure = removes[i] + ": " + PlatErrorText(errno ? errno : EIO) + "; " + journal +
+                      " finishes the change when the files are next met";
+            return false;
+        }
+        if (renamed) renamed->push_back(removes[i]);
+    }
     for (const PlatAtomicFile* f : files) SyncFolder(f->target_);
+    SyncFolder(journal);
     // The copies go before the journal: a stop between leaves a journal
     // whose change is whole.
     for (const std::string& k : keeps)
         if (!k.empty()) ::unlink(k.c_str());
+    for (const std::string& k : removeKeeps) ::unlink(k.c_str());
     ::unlink(journal.c_str());
     SyncFolder(journal);
     return true;
@@ -1021,6 +1068,19 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
         if (const std::string node = NodeKind(target); !node.empty() && node != "missing")
             return kept(e.target + " is " + node + ", not the file the change replaces");
         std::string why;
+        if (e.removal) {
+            // Still there, it must be the file the change removes; gone, its
+            // copy holds it, or the change's end has begun.
+            if (NodeKind(target).empty()) {
+                if (!Holds(target, e.oldSize, e.oldSum, &why))
+                    return kept(e.target + " is not the file the change removes (" + why + ")");
+                pending.push_back(&e);
+            } else if (const std::string k = NodeKind(InFolder(folder, e.keep));
+                       k != "missing" && !Holds(InFolder(folder, e.keep), e.oldSize, e.oldSum, &why)) {
+                return kept(e.keep + ": " + why);
+            }
+            continue;
+        }
         const std::string tempKind = NodeKind(temp);
         if (tempKind == "missing") {
             if (!Holds(target, e.size, e.sum, &why))
@@ -1034,7 +1094,9 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
     std::string done;
     for (const JournalEntry* e : pending) {
         errno = 0;
-        if (std::rename(InFolder(folder, e->temp).c_str(), InFolder(folder, e->target).c_str()) != 0) {
+        const std::string from = InFolder(folder, e->removal ? e->target : e->temp);
+        const std::string to = InFolder(folder, e->removal ? e->keep : e->target);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
             // The temporary stays, and the journal with it: the next meeting
             // tries again.
             r.text = (done.empty() ? std::string() : "finished: " + done + "; ") + e->target + ": " +
@@ -1201,7 +1263,7 @@ std::string PlanUndo(const std::string& journal, const PlatJournalOwner& owner, 
     const std::string folder = FolderOf(journal);
     plan.replaced.clear();
     for (const JournalEntry& e : plan.entries) {
-        const bool replaced = NodeKind(InFolder(folder, e.temp)) == "missing";
+        const bool replaced = NodeKind(InFolder(folder, e.removal ? e.target : e.temp)) == "missing";
         plan.replaced.push_back(replaced);
         if (!replaced) continue;
         if (!keeps) return "a journal of an earlier version keeps no copy of " + e.target + ", which it replaced";

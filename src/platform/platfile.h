@@ -145,7 +145,8 @@ public:
 
 private:
     friend bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal,
-                                   const std::string& kind, std::string& failure, std::vector<std::string>* renamed);
+                                   const std::string& kind, std::string& failure, std::vector<std::string>* renamed,
+                                   const std::vector<std::string>& removes);
     // Ready() and the close: the temporary stays for a rename.
     bool Close();
     bool Rename();
@@ -174,8 +175,12 @@ private:
 // nothing changed (so too when a journal is already there, or a file lies in
 // another folder than the journal); after the first the journal stays for
 // PlatJournalFinish, and renamed lists the targets already renamed.
+// Files of the folder in removes (host paths of regular files) are removed
+// as part of the change: each goes to its copy's name after the renames,
+// and the copies go last, so a stopped removal is finished or undone whole.
 bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, const std::string& kind,
-                        std::string& failure, std::vector<std::string>* renamed = nullptr);
+                        std::string& failure, std::vector<std::string>* renamed = nullptr,
+                        const std::vector<std::string>& removes = {});
 // What a journal may change: the kinds of change its finisher takes, and
 // the plain names of the files those changes replace (case ignored, as game
 // paths are matched).

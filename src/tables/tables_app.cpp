@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,15 +295,25 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                     return TRUE;
                 }
             }
-            std::string why, left;
+            std::string why, left, stay;
             if (refused.empty()) {
                 PlatJournalLock lock(journal);
                 if (!lock.held()) refused = lock.error();
                 else if (leftoversNow() != leftovers)
                     refused = "what the stopped change left changed while the question was open; nothing was deleted";
                 if (refused.empty()) {
+                    // What the stopped change left goes first (its journal
+                    // stands at the name this deletion's takes).
+                    const std::string folder = journal.substr(0, journal.find_last_of('/') + 1);
+                    for (size_t i = leftovers.size(); i-- > 0;) {
+                        errno = 0;
+                        if (std::remove((folder + leftovers[i]).c_str()) != 0 && errno != ENOENT)
+                            left += "\n" + leftovers[i] + ": " + PlatErrorText(errno ? errno : EIO);
+                    }
                     std::string data;
-                    const int err = PlatFileReadAll(PlatResolvePath(indexName), data, TABLE_FILE_MAX_BYTES);
+                    const std::string index = PlatResolvePath(indexName);
+                    const int err = PlatFileReadAll(index, data, TABLE_FILE_MAX_BYTES);
+                    std::unique_ptr<PlatAtomicFile> out;
                     if (err == ENOENT) {
                         // No index lists the table: none is made to list nothing.
                     } else if (err) {
@@ -318,30 +329,51 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                                                       uint32_t(b[3]) << 24);
                             if (n != gDeleteNumber) kept.append(&data[at], 4);
                         }
-                        int written = 0;
-                        if (!PlatFileWriteAtomic(indexName, kept.data(), kept.size(), &written))
-                            why = std::string(indexName) + ": " + PlatErrorText(written);
+                        out = std::make_unique<PlatAtomicFile>(indexName);
+                        errno = 0;
+                        if (!out->file() ||
+                            (!kept.empty() && std::fwrite(kept.data(), 1, kept.size(), out->file()) != kept.size()) ||
+                            !out->Ready())
+                            why = std::string(indexName) + ": " +
+                                  PlatErrorText(out->error() ? out->error() : PlatWriteError());
+                        // An index kept in another folder (a link) cannot
+                        // be part of the folder's change: written first.
+                        else if (out->target().substr(0, out->target().find_last_of('/') + 1) != folder &&
+                                 !(folder.empty() && out->target().find('/') == std::string::npos)) {
+                            if (!out->Commit()) why = std::string(indexName) + ": " + PlatErrorText(out->error());
+                            out.reset();
+                        }
                     }
                     if (why.empty()) {
-                        // The files lie in the current directory: named
-                        // without a path, a directory too long for a buffer
-                        // never turns them into files somewhere else. One
-                        // that stays (a read-only folder) is said: the index
-                        // no longer lists the table, but its files are still
-                        // there.
+                        // The index and the six files change as one: the
+                        // files go to copies named in the journal, which go
+                        // last, so a deletion stopped half-way is finished
+                        // or undone whole at the next meeting. A link in a
+                        // language's name holds no text and goes after.
+                        std::vector<std::string> removes, links;
                         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-                            const std::string name = gDeleteStem + "." + TableLanguageSuffix[l];
-                            errno = 0;
-                            if (!DeleteFile(name.c_str()) && errno != ENOENT)
-                                left += "\n" + name + ": " + PlatErrorText(errno ? errno : EIO);
+                            const std::string name = folder + gDeleteStem + "." + TableLanguageSuffix[l];
+                            const std::string path = PlatResolvePath(name.c_str());
+                            struct stat st;
+                            if (::lstat(path.c_str(), &st) != 0) continue;
+                            (S_ISREG(st.st_mode) ? removes : links).push_back(path);
                         }
-                        // The temporaries before the journal: one left
-                        // without it would be taken for a stray.
-                        const std::string folder = journal.substr(0, journal.find_last_of('/') + 1);
-                        for (size_t i = leftovers.size(); i-- > 0;) {
+                        std::vector<PlatAtomicFile*> group;
+                        if (out) group.push_back(out.get());
+                        std::string failure;
+                        if (!group.empty() || !removes.empty()) {
+                            if (!PlatCommitTogether(group, journal, "delete " + gDeleteStem, failure, nullptr,
+                                                    removes)) {
+                                if (PlatJournalOnDisk(journal))
+                                    stay = failure + "; the next opening of the table finishes the deletion";
+                                else if (out) why = failure;
+                                else stay = failure;
+                            }
+                        }
+                        for (const std::string& l : links) {
                             errno = 0;
-                            if (std::remove((folder + leftovers[i]).c_str()) != 0 && errno != ENOENT)
-                                left += "\n" + leftovers[i] + ": " + PlatErrorText(errno ? errno : EIO);
+                            if (!DeleteFile(l.c_str()) && errno != ENOENT)
+                                left += "\n" + l + ": " + PlatErrorText(errno ? errno : EIO);
                         }
                     }
                 }
@@ -352,6 +384,9 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             else if (!why.empty())
                 MessageBox(dlg, ("The table was not deleted: its index cannot be written.\n\n" + why).c_str(), "Error",
                            MB_OK | MB_ICONSTOP);
+            else if (!stay.empty())
+                MessageBox(dlg, ("The table was taken out of its index, but its files stay:\n" + stay + left).c_str(),
+                           "Error", MB_OK | MB_ICONSTOP);
             else if (!left.empty())
                 MessageBox(
                     dlg, ("The table was taken out of its index, but these files could not be deleted:" + left).c_str(),

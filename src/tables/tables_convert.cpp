@@ -277,11 +277,14 @@ std::string StretchWhy(const std::vector<std::string>& datas, const std::vector<
 }
 
 // What a table's journal may change: its six language files, by Convert DB
-// or by the editor's writes (New Code, Modify Code).
+// or by the editor's writes (New Code, Modify Code), and with its kind's
+// index by Delete Table.
 PlatJournalOwner TableOwner(const std::string& journal) {
     const std::string table = JournalTable(journal);
-    PlatJournalOwner owner{{"convert " + table, "codes " + table}, {}};
+    PlatJournalOwner owner{{"convert " + table, "codes " + table, "delete " + table}, {}};
     for (const char* suffix : TableLanguageSuffix) owner.targets.push_back(table + "." + suffix);
+    if (::strncasecmp(table.c_str(), "err", 3) == 0) owner.targets.push_back(TablesIndexName(TABLE_KIND_ERROR));
+    else owner.targets.push_back(TablesIndexName(TABLE_KIND_MENU));
     return owner;
 }
 
@@ -462,9 +465,10 @@ PlatJournalReport TablesConvertFinish(const std::string& file, HWND owner) {
     if (r.state == PlatJournalReport::None) return r;
     std::fprintf(stderr, "%s: %s\n", journal.c_str(), r.text.c_str());
     const bool convert = r.kind.compare(0, 8, "convert ") == 0;
-    const std::string what = convert                               ? "A conversion of this table"
-                             : r.kind.compare(0, 6, "codes ") == 0 ? "A write of this table's codes"
-                                                                   : "A change of this table";
+    const std::string what = convert                                ? "A conversion of this table"
+                             : r.kind.compare(0, 6, "codes ") == 0  ? "A write of this table's codes"
+                             : r.kind.compare(0, 7, "delete ") == 0 ? "A deletion of this table"
+                                                                    : "A change of this table";
     if (r.state == PlatJournalReport::Finished) {
         MessageBox(owner, (what + " had stopped before its end; " + r.text + ".").c_str(), "Table",
                    MB_OK | MB_ICONINFORMATION);

@@ -779,8 +779,8 @@ TEST_F(Editor, NewCodeAndDeleteUndoOnlyWhatTheyDid) {
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
     const int code = WithoutRoot([&] {
         if (Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n") != 0) return 1;
-        if (!Logged("The table was taken out of its index, but these files could not be deleted:")) return 2;
-        if (!Logged("err2000.ita: Permission denied")) return 3;
+        if (!Logged("The table was taken out of its index, but its files stay:\n")) return 2;
+        if (!Logged("err2000.cvt: Permission denied; no file changed")) return 3;
         return 0;
     });
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
@@ -974,6 +974,54 @@ TEST_F(Editor, DeleteTableTakesWhatAStoppedChangeLeft) {
     EXPECT_EQ(Run("menu 40010\nset 614 1000\npress 701\ndialog 102\npress 1\n"), 0);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("error.dat")));
     EXPECT_TRUE(FolderBytes(dir_.path()).empty());
+}
+
+// Delete Table is one change of the index and the six files: stopped
+// half-way (killed), the next opening of the table finishes it whole; when
+// a file changed since the stop, nothing proves the rest, and Yes undoes it
+// whole from the copies the deletion kept: the table listed again, every
+// file as it was.
+TEST_F(Editor, AStoppedDeleteTableIsFinishedOrUndoneWhole) {
+    const std::string remove = "menu 40010\nset 614 1000\npress 701\ndialog 102\npress 1\n";
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        std::filesystem::remove_all(dir_.path());
+        std::filesystem::create_directory(dir_.path());
+        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        MakeTable("err", 1000, 3);
+        WriteFile(dir_.file("error.dat"), IndexBytes({1000, 2000}));
+        const auto before = FolderBytes(dir_.path());
+        PlatCommitStopAt(4);  // the index, Italian and English gone; French waits
+        EXPECT_EQ(Run(remove + "answer ok\n"), 0);
+        PlatCommitStopAt(0);
+        EXPECT_TRUE(Logged("The table was taken out of its index, but its files stay:"));
+        EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({2000}));
+        EXPECT_FALSE(PlatFileExists(File("err", 1000, 0).c_str()));
+        EXPECT_TRUE(PlatFileExists(File("err", 1000, 2).c_str()));
+        if (!changed) {
+            // New Code of that number finishes the deletion first, then
+            // makes the table new and lists it once.
+            EXPECT_EQ(Run("menu 210\nset 614 1000\npress 701\nanswer ok\ndialog 201\nexpect 611 1\npress 703\n"), 0);
+            EXPECT_TRUE(Logged("A deletion of this table had stopped before its end; finished: err1000.fra, "));
+            EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({2000, 1000}));
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)), "") << l;
+            EXPECT_EQ(FolderBytes(dir_.path()).size(), 7u) << "a copy or the journal stayed";
+            continue;
+        }
+        WriteFile(File("err", 1000, 2), Record("the user's French"));
+        EXPECT_EQ(
+            Run("menu 210\nset 614 1000\npress 701\nanswer yes\nanswer ok\ndialog 201\nexpect 611 4\npress 703\n"), 0);
+        EXPECT_TRUE(Logged("Yes: undo the change"));
+        EXPECT_TRUE(Logged("no file of the table had been replaced yet") ||
+                    Logged("are back as they were before the change"));
+        EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000}));
+        for (int l = 0; l < TABLE_LANGUAGES; ++l)
+            if (l != 2)
+                EXPECT_EQ(ReadFile(File("err", 1000, l)),
+                          before.at("/" + File("err", 1000, l).substr(dir_.path().size() + 1)))
+                    << l;
+        EXPECT_EQ(ReadFile(File("err", 1000, 2)), Record("the user's French"));
+    }
 }
 
 // A language file that is a link to another name in its folder: a New Code
