@@ -375,10 +375,44 @@ bool JournalNamed(const std::string& name) {
     return false;
 }
 
-// A temporary left beside the target by a process that is gone (killed
-// before its rename) is never renamed by anyone: it goes now. Only names of
-// the exact form this program writes, regular files, and none that a
-// journal in the folder still lists.
+// Whether a writer holds the lock on the temporary at path (a writer locks
+// its temporary from its making to its rename, so a process that is gone
+// holds none, whatever its number became since, in a container or on
+// another machine sharing the folder). What cannot be opened to look is
+// taken as held: it is left alone.
+bool TempHeld(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    bool held = true;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = false;
+            break;
+        }
+        if (errno != EINTR) {
+            // A file system without locks: nothing tells the writer's; the
+            // file is left alone.
+            break;
+        }
+    }
+    ::close(fd);
+    return held;
+}
+
+// Whether the regular file at path carries the mark this program's writer
+// gives its temporary while it writes: only what the program made is ever
+// removed as a stray (a user's file of that name carries none).
+bool TempMarked(const std::string& path) {
+    char v[8];
+    return ::lgetxattr(path.c_str(), PLAT_TEMP_MARK, v, sizeof v) > 0;
+}
+
+// A temporary left beside the target by a writer that is gone (killed
+// before its rename) is never renamed by anyone: it goes now, under the
+// folder's lock (never taken by waiting: a folder another program changes
+// keeps its strays for a later meeting). Only names of the exact form this
+// program writes that carry its writer's mark, regular files no writer
+// holds the lock of, and none that a journal in the folder still lists.
 void RemoveStaleTemps(const std::string& target) {
     const std::string folder = FolderOf(target);
     const size_t slash = target.find_last_of('/');
@@ -391,19 +425,20 @@ void RemoveStaleTemps(const std::string& target) {
         // Anything at a journal's name (readable or not, a file or not) may
         // still own any temporary in the folder: none goes while it stands.
         journal = journal || JournalNamed(e->d_name);
-        const long pid = PlatTempOwner(e->d_name, base);
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) gone.push_back(e->d_name);
+        if (PlatTempOwner(e->d_name, base) > 0) gone.push_back(e->d_name);
     }
     ::closedir(d);
     if (gone.empty() || journal) return;
+    PlatJournalLock lock(folder + "/.", 0);
+    if (!lock.held()) return;
     const std::vector<std::string> listed = JournalNames(folder);
     for (const std::string& name : gone) {
         bool owned = false;
         for (const std::string& l : listed) owned = owned || l == name;
         struct stat st;
         const std::string path = folder + "/" + name;
-        if (!owned && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+        if (!owned && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && TempMarked(path) && !TempHeld(path))
+            ::unlink(path.c_str());
     }
 }
 
@@ -526,25 +561,34 @@ PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
         return;
     }
     tempOwned_ = true;
-    if (!replaces) return;
-    // The replacement keeps the old file's mode, and its owner where the
-    // writer may give it (root writing a player's file): a private save or
-    // registry stays private, a shared one shared.
+    // The temporary is this writer's while it holds its lock (a second
+    // descriptor, which outlives the stream until the rename), and carries
+    // the writer's mark so that, once the writer is gone, it is known as
+    // one this program made.
+    lockFd_ = ::fcntl(::fileno(file_), F_DUPFD_CLOEXEC, 0);
+    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX | LOCK_NB);
     const int fd = ::fileno(file_);
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Not the writer's to give: the file becomes the writer's own, with
-        // the old mode.
+    if (replaces) {
+        // The replacement keeps the old file's mode, and its owner where the
+        // writer may give it (root writing a player's file): a private save
+        // or registry stays private, a shared one shared.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not the writer's to give: the file becomes the writer's own,
+            // with the old mode.
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0) err_ = errno ? errno : EIO;
+        // Then the access list, whose mask the mode's group bits were: the
+        // named users and groups keep their entries, and the owning group
+        // its own rights.
+        if (!err_) err_ = CopyAttributes(target_, fd);
     }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) err_ = errno ? errno : EIO;
-    // Then the access list, whose mask the mode's group bits were: the
-    // named users and groups keep their entries, and the owning group its
-    // own rights.
-    if (!err_) err_ = CopyAttributes(target_, fd);
+    if (!err_ && ::fsetxattr(fd, PLAT_TEMP_MARK, "1", 1, 0) == 0) marked_ = true;
 }
 
 PlatAtomicFile::~PlatAtomicFile() {
     if (file_) std::fclose(file_);
     if (tempOwned_) std::remove(temp_.c_str());
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 namespace {
@@ -583,6 +627,9 @@ bool PlatAtomicFile::Close() {
     if (!synced_) Ready();
     FILE* f = file_;
     file_ = nullptr;
+    // The mark is the temporary's, not the file's it becomes.
+    if (marked_) ::fremovexattr(::fileno(f), PLAT_TEMP_MARK);
+    marked_ = false;
     errno = 0;
     if (std::fclose(f) != 0 && !err_) err_ = PlatWriteError();
     return err_ == 0;
@@ -595,6 +642,8 @@ bool PlatAtomicFile::Rename() {
         return false;
     }
     tempOwned_ = false;
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
     return true;
 }
 
@@ -1136,7 +1185,8 @@ std::vector<HeldLock>& HeldLocks() {
 int PlatJournalLockWait() { return gLockWaitMs; }
 void PlatJournalLockWaitSet(int ms) { gLockWaitMs = ms < 0 ? 0 : ms; }
 
-PlatJournalLock::PlatJournalLock(const std::string& journal) {
+PlatJournalLock::PlatJournalLock(const std::string& journal, int waitMs) {
+    const int longest = waitMs < 0 ? gLockWaitMs : waitMs;
     const std::string folder = FolderOf(journal);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
@@ -1169,7 +1219,7 @@ PlatJournalLock::PlatJournalLock(const std::string& journal) {
             held_ = true;
             return;
         }
-        if (waited >= gLockWaitMs) {
+        if (waited >= longest) {
             ::close(fd);
             key_.clear();
             char seconds[32];
@@ -1226,12 +1276,11 @@ std::vector<std::string> PlatJournalTemps(const std::string& journal, const Plat
     if (!d) return temps;
     while (dirent* e = ::readdir(d)) {
         for (const std::string& n : names) {
-            // Another living writer's temporary is its own, not the stopped
-            // change's; this process writes none while it meets a journal.
-            // A copy of a replaced file is only ever made under the
+            // Another living writer's temporary (it holds its lock) is its
+            // own, not the stopped change's, whatever its number says. A
+            // copy of a replaced file is only ever made under the
             // folder's lock, by the change whose journal names it.
-            const long pid = PlatTempOwner(e->d_name, n);
-            if ((pid > 0 && (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))) ||
+            if ((PlatTempOwner(e->d_name, n) > 0 && !TempHeld(InFolder(FolderOf(journal), e->d_name))) ||
                 PlatKeepOwner(e->d_name, n) > 0) {
                 temps.push_back(e->d_name);
                 break;

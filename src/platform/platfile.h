@@ -91,6 +91,12 @@ private:
     FILE* f_;
 };
 
+// The extended attribute a writer gives its temporary while it writes it
+// (removed before the rename): a stray of the temporaries' form is removed
+// only when it carries it, so a user's file of such a name never is. Where
+// the file system keeps no such attributes, strays stay.
+constexpr const char* PLAT_TEMP_MARK = "user.quenor.temporary";
+
 // Writes a file whole or not at all: the data goes to a temporary file
 // beside the target, which is flushed, synced, closed and renamed over the
 // target only when every write succeeded. A failure (or an owner that goes
@@ -107,10 +113,14 @@ private:
 // access list and the extended attributes of the file it replaces: a save
 // the player keeps private, or shares with one other user, stays so.
 // Each writer makes a temporary of its own ("NAME.tmpPID.N"), so two names
-// of one file (a link) never share one; a temporary of exactly that form
-// that a process that is gone left beside the file is removed when the file
-// is next written, unless a journal in the folder still lists it. A name
-// that merely looks like one (a user's "x.sav.tmp20240101") stays.
+// of one file (a link) never share one, and holds a lock (flock) on it
+// until its rename: a temporary is a living writer's exactly while its lock
+// is held, whatever its number (reused, another PID namespace, another
+// machine sharing the folder). One of exactly that form, carrying the
+// writer's mark, that no writer holds, is removed when the file is next
+// written, under the folder's lock, unless a journal in the folder still
+// lists it. A name that merely looks like one (a user's
+// "x.sav.tmp20240101", or one without the mark) stays.
 // A path the game built (looked up as PlatResolvePath does) or one of the
 // host's, taken as it is (the registry's file).
 enum class PlatPath { Game, Host };
@@ -158,6 +168,8 @@ private:
     bool synced_ = false;  // Ready() succeeded: Commit() need not sync again
     bool tempRefused_ = false;
     bool tempOwned_ = false;  // the temporary is this object's to remove
+    int lockFd_ = -1;         // holds the temporary's lock until its rename
+    bool marked_ = false;     // the temporary carries PLAT_TEMP_MARK
 };
 
 // Renames several ready files into place as one change, which a process
@@ -238,7 +250,8 @@ void PlatRemoveStaleTemps(const std::string& path);
 // Locks of one process nest.
 class PlatJournalLock {
 public:
-    explicit PlatJournalLock(const std::string& journal);
+    // waitMs: the longest wait (-1: PlatJournalLockWait()).
+    explicit PlatJournalLock(const std::string& journal, int waitMs = -1);
     ~PlatJournalLock();
     PlatJournalLock(const PlatJournalLock&) = delete;
     PlatJournalLock& operator=(const PlatJournalLock&) = delete;

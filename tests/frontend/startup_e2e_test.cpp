@@ -82,6 +82,7 @@ TEST(QuenorStartUp, AKeptRewardJournalIsSetAsideAndStraysGo) {
     EXPECT_GT(ReadFile("sshot00.ppm").size(), 640u * 480u);
 
     WriteFile("option.dat.tmp" + gone + ".2", "stray");
+    ASSERT_TRUE(MarkAsWritersTemporary("option.dat.tmp" + gone + ".2"));
     WriteFile("option.dat.tmp20240101", "the player's copy");
     ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     EXPECT_FALSE(std::filesystem::exists("option.dat.tmp" + gone + ".2"));

@@ -2,6 +2,7 @@
 // that cannot be made, leaves the old file whole and no temporary behind.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -292,20 +293,33 @@ TEST(AtomicFile, EachWriterHasItsTemporaryAndLeftoversGo) {
         EXPECT_TRUE(spa.Commit()) << PlatErrorText(spa.error());
     }
     EXPECT_EQ(ReadFile("men1000.eng"), "second");
-    // A process that has ended: its number is free.
-    const pid_t child = GonePid();
-    ASSERT_GT(child, 0);
-    const std::string gone = std::to_string(child), live = std::to_string(::getppid());
-    const std::vector<std::string> removed = {"men1000.eng.tmp" + gone + ".3"};
-    const std::vector<std::string> kept = {"men1000.eng.tmp" + live + ".1", "men1000.eng.tmpx" + gone,
-                                           "men1000.eng.tmp" + gone + ".3x", "men1000.ita.tmp" + gone + ".1",
-                                           "men1000.eng.tmp" + gone};
-    for (const auto& name : removed) WriteFile(name, "half");
+    // What a writer left is known by its mark and its lock, not by the
+    // number in its name: a living process's number (reused, or another
+    // namespace's) loses nothing, and a marked temporary whose lock someone
+    // holds (a writer elsewhere) stays, as does a user's file of the form.
+    const std::string live = std::to_string(::getppid());
+    const std::string left = "men1000.eng.tmp" + live + ".3", held = "men1000.eng.tmp" + live + ".4";
+    const std::string users = "men1000.eng.tmp" + live + ".5";
+    const std::vector<std::string> kept = {held,
+                                           users,
+                                           "men1000.eng.tmpx" + live,
+                                           "men1000.eng.tmp" + live + ".3x",
+                                           "men1000.ita.tmp" + live + ".1",
+                                           "men1000.eng.tmp" + live};
+    WriteFile(left, "half");
     for (const auto& name : kept) WriteFile(name, "other");
+    for (const std::string& name : {left, held, "men1000.ita.tmp" + live + ".1"})
+        if (::setxattr(name.c_str(), PLAT_TEMP_MARK, "1", 1, 0) != 0) GTEST_SKIP() << "no user attributes here";
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     ASSERT_TRUE(PlatFileWriteAtomic("men1000.spa", "new", 3));
-    for (const auto& name : removed) EXPECT_FALSE(PlatFileExists(name.c_str())) << name;
+    ::close(holder);
+    EXPECT_FALSE(PlatFileExists(left.c_str())) << left;
     for (const auto& name : kept) EXPECT_EQ(ReadFile(name), "other") << name;
     EXPECT_EQ(FilesIn("."), 2 + int(kept.size()));
+    char mark[4];
+    EXPECT_LT(::getxattr("men1000.eng", PLAT_TEMP_MARK, mark, sizeof mark), 0) << "the file kept the writer's mark";
 }
 
 // Another user's file the writer may write, in a shared folder whose sticky
@@ -649,6 +663,9 @@ TEST(AtomicFile, TheClearingOfDeadTemporariesTakesOnlyTheirExactForm) {
     WriteFile(unsealed, "left too");
     WriteFile("abc.jnl.tmp" + gone + ".5",
               Sealed("quenor journal 2\nkind test abc\nentries 1\n" + unsealed + "/b.dat/8/0000000000000000\n"));
+    // What a killed writer leaves carries its mark.
+    for (const std::string& name : {listed, "b.dat.tmp" + gone + ".3", unsealed})
+        if (::setxattr(name.c_str(), PLAT_TEMP_MARK, "1", 1, 0) != 0) GTEST_SKIP() << "no user attributes here";
     ASSERT_TRUE(PlatFileWriteAtomic("b.dat", "new", 3));
     for (const auto& name : kept) EXPECT_TRUE(PlatFileExists(name.c_str())) << name;
     EXPECT_TRUE(std::filesystem::is_directory("b.dat.tmp" + gone + ".2"));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -1049,6 +1050,7 @@ TEST_F(Editor, AStoppedChangeThroughALinkIsFinished) {
     ASSERT_GT(gone, 0);
     const std::string stray = dir_.file("eng.txt.tmp" + std::to_string(gone) + ".1");
     WriteFile(stray, "stray");
+    ASSERT_EQ(::setxattr(stray.c_str(), PLAT_TEMP_MARK, "1", 1, 0), 0);
     WriteFile(dir_.file("err1000.ita.tmp20240101"), "mine");
     const auto before = ReadFile(File("err", 1000, 0));
     EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\npress 703\n"), 0);
