@@ -1312,7 +1312,13 @@ std::string PlanUndo(const std::string& journal, const PlatJournalOwner& owner, 
     const std::string folder = FolderOf(journal);
     plan.replaced.clear();
     for (const JournalEntry& e : plan.entries) {
-        const bool replaced = NodeKind(InFolder(folder, e.removal ? e.target : e.temp)) == "missing";
+        bool replaced = NodeKind(InFolder(folder, e.removal ? e.target : e.temp)) == "missing";
+        // Put back already by an undo that stopped half-way: its copy gone,
+        // the file before in its place.
+        std::string no;
+        if (replaced && !e.removal && e.old && NodeKind(InFolder(folder, e.keep)) == "missing" &&
+            Holds(InFolder(folder, e.target), e.oldSize, e.oldSum, &no))
+            replaced = false;
         plan.replaced.push_back(replaced);
         if (!replaced) continue;
         if (!keeps) return "a journal of an earlier version keeps no copy of " + e.target + ", which it replaced";
@@ -1346,12 +1352,35 @@ std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwn
         }
     }
     // The temporaries first named, then the folder made: a name taken by a
-    // file of the user's gets the next number.
+    // file of the user's gets the next number. Until the journal is in it,
+    // the folder holds a mark naming the journal it receives: a setting
+    // aside stopped half-way (killed) goes on into the same folder, so the
+    // change never lies split over two.
     const std::vector<std::string> temps = PlatJournalTemps(journal, owner);
+    const std::string markName = ".setting-aside";
     std::string aside;
-    for (int n = 1; n < 10000; ++n) {
+    for (int n = 1; n < 10000 && aside.empty(); ++n) {
+        const std::string candidate = journal + ".aside" + (n > 1 ? std::to_string(n) : std::string());
+        std::string mark;
+        struct stat st;
+        if (::lstat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            PlatFileReadAll(candidate + "/" + markName, mark, 4096) == 0 && mark == BaseOf(journal) + "\n" &&
+            ::lstat((candidate + "/" + BaseOf(journal)).c_str(), &st) != 0)
+            aside = candidate;
+    }
+    for (int n = 1; n < 10000 && aside.empty(); ++n) {
         aside = journal + ".aside" + (n > 1 ? std::to_string(n) : std::string());
-        if (::mkdir(aside.c_str(), 0777) == 0) break;
+        if (::mkdir(aside.c_str(), 0777) == 0) {
+            const std::string mark = BaseOf(journal) + "\n";
+            int err = 0;
+            if (!PlatFileWriteAtomic((aside + "/" + markName).c_str(), mark.data(), mark.size(), &err,
+                                     PlatPath::Host)) {
+                if (why) *why = aside + "/" + markName + ": " + PlatErrorText(err);
+                ::rmdir(aside.c_str());
+                return {};
+            }
+            break;
+        }
         if (errno != EEXIST) {
             if (why) *why = aside + ": " + PlatErrorText(errno ? errno : EIO);
             return {};
@@ -1364,6 +1393,13 @@ std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwn
     }
     std::string failed;
     auto move = [&](const std::string& from, const std::string& name) {
+        // Nothing in the folder is ever replaced.
+        struct stat there;
+        if (::lstat((aside + "/" + name).c_str(), &there) == 0) {
+            if (::lstat(from.c_str(), &there) != 0) return true;
+            failed += (failed.empty() ? "" : ", ") + name + ": its name is taken in " + aside;
+            return false;
+        }
         if (std::rename(from.c_str(), (aside + "/" + name).c_str()) == 0) return true;
         if (errno == ENOENT) return true;
         failed += (failed.empty() ? "" : ", ") + name + ": " + PlatErrorText(errno ? errno : EIO);
@@ -1397,6 +1433,8 @@ std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwn
         if (why) *why = failed.empty() ? journal + ": still there" : failed;
         return {};
     }
+    // The journal is in: the setting aside is whole.
+    ::unlink((aside + "/" + markName).c_str());
     if (!failed.empty() && why) *why = failed;
     return aside;
 }

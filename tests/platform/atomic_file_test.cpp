@@ -799,3 +799,29 @@ TEST(AtomicFile, AStoppedChangeThatCannotBeFinishedIsUndoneWhole) {
         ASSERT_EQ(::chdir(".."), 0);
     }
 }
+
+// A setting aside stopped half-way (killed after some files were moved)
+// goes on into the same folder at the next meeting: the change never lies
+// split over two, and the folder says it is whole once the journal is in.
+TEST(AtomicFile, ASettingAsideStoppedHalfWayGoesOnIntoItsFolder) {
+    TempDir dir;
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) WriteFile(n, "old " + std::string(n));
+    ASSERT_FALSE(CommitThree(1));
+    std::vector<std::string> temps;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().find(".tmp") != std::string::npos) temps.push_back(e.path().filename());
+    ASSERT_EQ(temps.size(), 3u);
+    WriteFile(temps[0], "damaged");
+    ASSERT_EQ(PlatJournalFinish("abc.jnl", kOwner).state, PlatJournalReport::Kept);
+    // As a killed setting aside leaves it: its folder marked, one file in.
+    ASSERT_EQ(::mkdir("abc.jnl.aside", 0755), 0);
+    WriteFile("abc.jnl.aside/.setting-aside", "abc.jnl\n");
+    ASSERT_EQ(::rename(temps[1].c_str(), ("abc.jnl.aside/" + temps[1]).c_str()), 0);
+    std::string why;
+    EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why), "abc.jnl.aside") << why;
+    EXPECT_FALSE(std::filesystem::exists("abc.jnl.aside2"));
+    EXPECT_FALSE(std::filesystem::exists("abc.jnl.aside/.setting-aside"));
+    for (const std::string& t : temps) EXPECT_TRUE(std::filesystem::exists("abc.jnl.aside/" + t)) << t;
+    EXPECT_TRUE(std::filesystem::exists("abc.jnl.aside/abc.jnl"));
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), "old " + std::string(n));
+}
