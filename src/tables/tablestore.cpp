@@ -370,12 +370,19 @@ int32_t WriteCode(int32_t kind, int32_t code, const char (*base)[TABLE_RECORD], 
                     return TablesFailureSet("written: " + (done.empty() ? std::string("none yet") : done) + "; " +
                                             failure + "; the next opening of the table finishes the change");
                 }
-                // The streams read the new files, and the editor the codes
-                // as they are now.
+                // The streams read the new files, and the editor holds the
+                // codes as they are now (the bytes just written).
                 CloseLanguageFiles(kind);
                 for (int l = 0; l < TABLE_LANGUAGES; ++l)
                     if (!OpenLanguage(kind, l, "r+b")) return Failed(names[size_t(l)], PlatFileOpenError());
-                TablesLoadEntries(kind);
+                size_t longestNow = 0;
+                for (const std::string& b : bytes) longestNow = std::max(longestNow, b.size());
+                const int32_t now = int32_t(std::min<size_t>(longestNow / TABLE_RECORD, TABLE_LAST_CODE));
+                for (int32_t c = 1; c <= TABLE_LAST_CODE; ++c) {
+                    if (c <= now) RecordsOf(bytes, c, EntryTable[c]);
+                    else
+                        for (int l = 0; l < TABLE_LANGUAGES; ++l) EntryTable[c][l][0] = 0;
+                }
                 break;
             }
         }

@@ -914,9 +914,6 @@ TEST_F(Editor, OnlyATableOfTheEditorsOwnRecordsIsEdited) {
          "men2000.ita record 1 is no text padded with zeros to 250 bytes: the table men2000 holds records of 50 "
          "bytes. The editor writes 250-byte records only: convert the table first with Convert DB, present record "
          "size 50, new record size 250"},
-        {"a small table converted to 50",
-         [](int l, int c) { return Record(Joined("m", c, TableLanguageSuffix[l]), 50); }, 3,
-         "men2000.ita is 150 bytes, not whole records of 250: the table men2000 holds records of 50 bytes"},
         {"bytes after a text",
          [](int l, int c) {
              std::string r = Record(Joined("m", c, TableLanguageSuffix[l]));
@@ -924,6 +921,9 @@ TEST_F(Editor, OnlyATableOfTheEditorsOwnRecordsIsEdited) {
              return r;
          },
          8, "men2000.fra record 7 is no text padded with zeros to 250 bytes"},
+        {"a small table converted to 50",
+         [](int l, int c) { return Record(Joined("m", c, TableLanguageSuffix[l]), 50); }, 3,
+         "men2000.ita is 150 bytes, not whole records of 250: the table men2000 holds records of 50 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -940,6 +940,19 @@ TEST_F(Editor, OnlyATableOfTheEditorsOwnRecordsIsEdited) {
             EXPECT_TRUE(Logged(std::string("The table cannot be edited.\n\n") + c.said)) << menu;
             EXPECT_TRUE(FolderBytes(dir_.path()) == before) << menu;
         }
+    }
+    // Converted back as the words say, the table is edited and keeps every
+    // code.
+    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 0) +
+                  "\nset 1027 50\nset 1029 250\npress 1\nmenu 112\nmenu 210\nset 614 2000\npress 701\ndialog "
+                  "201\nexpect 611 4\n" +
+                  std::string(kSixTexts) + "press 701\npress 702\npress 703\n"),
+              0);
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::string want;
+        for (int code = 1; code <= 3; ++code) want += Record(Joined("m", code, TableLanguageSuffix[l]));
+        EXPECT_EQ(ReadFile(File("men", 2000, l)).substr(0, want.size()), want) << l;
+        EXPECT_EQ(ReadFile(File("men", 2000, l)).size(), 4u * TABLE_RECORD) << l;
     }
 }
 
