@@ -426,10 +426,12 @@ PlatJournalReport OfferWayOut(const std::string& journal, PlatJournalReport r, H
     }
     r.state = PlatJournalReport::SetAside;
     r.text = "set aside in " + place + ": the journal and the change's temporaries" +
-             (noUndo.empty() ? (undone.empty() ? std::string("; no file of the table had been replaced yet")
-                                               : ", and the files it had replaced (" + undone +
-                                                     " are back as they were before the change)")
-                             : std::string("; the table's files stay as they stood")) +
+             (noUndo.empty()
+                  ? (undone.empty() ? std::string("; the change is undone: no file of the table had been replaced yet")
+                                    : "; the change is undone: " + undone +
+                                          " hold again what they held before it, and what it had written there is "
+                                          "in that folder too")
+                  : std::string("; the table's files stay as they stood")) +
              (why.empty() ? "" : " (not moved: " + why + ")");
     Tell(owner, journal + ": " + r.text + ".", MB_ICONINFORMATION);
     return r;

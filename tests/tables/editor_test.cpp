@@ -1026,8 +1026,9 @@ TEST_F(Editor, AStoppedDeleteTableIsFinishedOrUndoneWhole) {
         EXPECT_EQ(
             Run("menu 210\nset 614 1000\npress 701\nanswer yes\nanswer ok\ndialog 201\nexpect 611 4\npress 703\n"), 0);
         EXPECT_TRUE(Logged("Yes: undo the change"));
-        EXPECT_TRUE(Logged("no file of the table had been replaced yet") ||
-                    Logged("are back as they were before the change"));
+        EXPECT_TRUE(
+            Logged("; the change is undone: error.dat, err1000.ita, err1000.eng hold again what they held "
+                   "before it"));
         EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000}));
         for (int l = 0; l < TABLE_LANGUAGES; ++l)
             if (l != 2)
@@ -1036,6 +1037,39 @@ TEST_F(Editor, AStoppedDeleteTableIsFinishedOrUndoneWhole) {
                     << l;
         EXPECT_EQ(ReadFile(File("err", 1000, 2)), Record("the user's French"));
     }
+}
+
+// A Convert DB stopped half-way whose temporary was then damaged: its
+// journal proves neither the change nor its end, so Yes undoes it from the
+// copies the conversion kept: every language back at 50-byte records
+// exactly, the converted files and the temporaries in the folder set aside.
+TEST_F(Editor, NoOnAStoppedConvertDBPutsTheTableBackWhole) {
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::string data;
+        for (int c = 1; c <= 3; ++c) data += Record(Joined("m", c, TableLanguageSuffix[l]), 50);
+        WriteFile(File("men", 2000, l), data);
+    }
+    WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
+    const auto before = FolderBytes(dir_.path());
+    PlatCommitStopAt(3);
+    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 0) +
+                  "\nset 1027 50\nset 1029 250\npress 1\nanswer ok\npress 2\n"),
+              0);
+    PlatCommitStopAt(0);
+    EXPECT_EQ(ReadFile(File("men", 2000, 1)).size(), 3u * TABLE_RECORD) << "English was converted before the stop";
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+        if (PlatTempOwner(e.path().filename().string(), "men2000.spa") > 0) WriteFile(e.path().string(), "cut");
+    EXPECT_EQ(Run("menu 112\nmenu 210\nset 614 2000\npress 701\nanswer yes\nanswer ok\nanswer ok\nmenu 106\n"), 0);
+    EXPECT_TRUE(Logged("men2000.spa.tmp"));
+    EXPECT_TRUE(Logged("Yes: undo the change"));
+    EXPECT_TRUE(
+        Logged("; the change is undone: men2000.ita, men2000.eng hold again what they held before it, and "
+               "what it had written there is in that folder too."));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        EXPECT_EQ(ReadFile(File("men", 2000, l)), before.at("/" + File("men", 2000, l).substr(dir_.path().size() + 1)))
+            << l;
+    EXPECT_EQ(ReadFile(dir_.file("men2000.cvt.aside/men2000.eng")).size(), 3u * TABLE_RECORD);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("men2000.cvt")));
 }
 
 // A language file that is a link to another name in its folder: a New Code
