@@ -212,6 +212,15 @@ int main(int argc, char** argv) {
                 "quenor renames 1\n" + JournalTemp("option.dat") + std::string(1, '\0') + "option.dat" +
                     std::string(1, '\0') + JournalTemp("PlayerUse.dat") + std::string(1, '\0') + "PlayerUse.dat" +
                     std::string(1, '\0'));
+    // The ways out's input: the rename a conversion stopped before, then
+    // steps of three bytes (what, which, where).
+    Seed("waysout", "stopped", std::string(1, '\2'));
+    Seed("waysout", "temp_damaged", std::string("\3\0\4\x11", 4));
+    Seed("waysout", "temps_swapped", std::string("\2\2\3\5", 4));
+    Seed("waysout", "foreign_temp", std::string("\4\3\5\7", 4));
+    Seed("waysout", "journal_damaged", std::string("\3\5\0\x20", 4));
+    Seed("waysout", "copy_gone", std::string("\5\0\3\2\7\0\1", 7));
+    Seed("waysout", "cut_and_gone", std::string("\1\1\4\0\4\5\0", 7));
 
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());

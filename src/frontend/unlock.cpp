@@ -199,14 +199,11 @@ bool CompetitionRewardWrite(std::string* why) {
         if (why) *why = reason;
         return false;
     };
-    int32_t stored[NUM_PLAYER_USE];
-    bool read = false;
-    if (const char* kept = KeptFiles(stored, &read))
-        return notWritten(std::string(kept) +
-                          ": the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat");
     // The journal is looked for before either writer is made (a writer
     // removes temporaries it takes for stale), and one program at a time
-    // writes a reward in this folder, from that look to the journal's end.
+    // writes a reward in this folder, from the reading of the two files
+    // to the journal's end: a reward another program wrote meanwhile is
+    // read here and kept.
     PlatJournalLock lock(kRewardJournal);
     if (!lock.held())
         return notWritten(lock.error() +
@@ -215,7 +212,19 @@ bool CompetitionRewardWrite(std::string* why) {
         return notWritten(std::string(kRewardJournal) + ": an earlier reward's journal is there (" +
                           (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
                           "); the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat. "
-                          "The game's next start sets that journal aside");
+                          "The game's or comprun's next start finishes that change where its journal proves it, "
+                          "else sets it aside");
+    int32_t stored[NUM_PLAYER_USE];
+    bool read = false;
+    if (const char* kept = KeptFiles(stored, &read))
+        return notWritten(std::string(kept) +
+                          ": the reward's unlocks and stars are written to neither option.dat nor PlayerUse.dat");
+    // Merged into the flags on disk: an unlock another program's reward
+    // stored since this run read the file stays, with its star.
+    GameOptionBlock disk;
+    if (GameOptionRead(&disk))
+        for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
+            if (disk.unlock[i]) LiveSetup.options.unlock[i] = 1;
     // Both or neither: both files are written and reach the disk before
     // either replaces its old one, so a file that cannot be made (a folder
     // that takes no new file, a link into a missing folder, a full disk)
@@ -239,8 +248,11 @@ bool CompetitionRewardWrite(std::string* why) {
     std::string failure;
     if (!PlatCommitTogether({&options, &use}, kRewardJournal, "reward", failure))
         return notWritten(
-            failure + "; the reward's unlocks and stars are written " +
-            (PlatJournalOnDisk(kRewardJournal) ? "at the next start" : "to neither option.dat nor PlayerUse.dat"));
+            failure + "; the reward's unlocks and stars are " +
+            (PlatJournalOnDisk(kRewardJournal)
+                 ? "not all written: its journal reward.jnl stays, and the game's or comprun's next start finishes "
+                   "the reward from it where it proves it, else puts both files back as they were before it"
+                 : "written to neither option.dat nor PlayerUse.dat"));
     return true;
 }
 
@@ -272,23 +284,33 @@ std::string RewardFinish(bool* blocked) {
         if (blocked) *blocked = true;
         return std::string(kRewardJournal) + ": a reward's writing stopped half-way and is not finished yet: " + r.text;
     }
-    // What cannot be finished is moved out of the way, never deleted: the
-    // files stay as they are, the next reward can be written, and the
-    // stopped one can still be looked at where it went.
-    std::string why;
-    const std::string place = PlatJournalSetAside(kRewardJournal, owner, &why);
+    // What cannot be finished is moved out of the way, never deleted: undone
+    // where the copies of the files it replaced prove it (both files as
+    // before that reward), else set aside with the files as they stand. The
+    // next reward can then be written, and the stopped one can still be
+    // looked at where it went.
+    const std::string noUndo = PlatJournalUndoWhy(kRewardJournal, owner);
+    std::string why, undone;
+    const std::string place = PlatJournalSetAside(kRewardJournal, owner, &why, noUndo.empty(), &undone);
     if (place.empty()) {
         if (blocked) *blocked = true;
         return std::string(kRewardJournal) +
                ": a reward's writing that stopped half-way cannot be finished: " + r.text + "; nor set aside: " + why +
-               "; option.dat and PlayerUse.dat stay as they are, and no reward is written while it is there. Move "
+               "; option.dat and PlayerUse.dat stay as they stand, and no reward is written while it is there. Move "
                "it out of the game's folder";
     }
     // The place first: the start page's foot shows only a few lines.
-    return "A reward's writing stopped half-way and cannot be finished: its journal and temporaries are set aside "
-           "in the folder " +
-           place + " of the game's folder; option.dat and PlayerUse.dat stay as they are. Why: " + r.text +
-           (why.empty() ? "" : " (" + why + ")");
+    if (noUndo.empty())
+        return "A reward's writing stopped half-way and cannot be finished: it is undone and set aside in the folder " +
+               place + " of the game's folder; option.dat and PlayerUse.dat are as they were before it" +
+               (undone.empty() ? std::string(" (neither had been replaced yet)") : " (put back: " + undone + ")") +
+               ". Why: " + r.text + (why.empty() ? "" : " (" + why + ")");
+    return "A reward's writing stopped half-way and cannot be finished nor undone: its journal and temporaries are "
+           "set aside in the folder " +
+           place +
+           " of the game's folder; option.dat and PlayerUse.dat are left as they stand, and may hold part of "
+           "that reward. Why: " +
+           r.text + "; " + noUndo + (why.empty() ? "" : " (" + why + ")");
 }
 
 void PlayerUseRead() { ReadEntries(PlayerUse); }

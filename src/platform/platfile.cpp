@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -304,10 +306,13 @@ bool Number(const std::string& s, size_t& at, size_t max, unsigned long long* va
 
 }  // namespace
 
-long PlatTempOwner(const std::string& name, const std::string& base) {
-    // Exactly the form TempName writes, "NAME.tmpPID.N": a number a
-    // process can have and a sequence. A user's "x.sav.tmp20240101" is none.
-    const std::string prefix = base + ".tmp";
+namespace {
+
+// The process number in a name of the form "base" + tag + "PID.N", else 0.
+long TaggedOwner(const std::string& name, const std::string& base, const char* tag) {
+    // Exactly the form the writer makes: a number a process can have and a
+    // sequence. A user's "x.sav.tmp20240101" is none.
+    const std::string prefix = base + tag;
     if (base.empty() || name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
     size_t at = prefix.size();
     unsigned long long pid = 0, seq = 0;
@@ -316,6 +321,12 @@ long PlatTempOwner(const std::string& name, const std::string& base) {
     if (!Number(name, at, 10, &seq) || seq < 1 || at != name.size()) return 0;
     return long(pid);
 }
+
+}  // namespace
+
+long PlatTempOwner(const std::string& name, const std::string& base) { return TaggedOwner(name, base, ".tmp"); }
+
+long PlatKeepOwner(const std::string& name, const std::string& base) { return TaggedOwner(name, base, ".keep"); }
 
 namespace {
 
@@ -364,10 +375,44 @@ bool JournalNamed(const std::string& name) {
     return false;
 }
 
-// A temporary left beside the target by a process that is gone (killed
-// before its rename) is never renamed by anyone: it goes now. Only names of
-// the exact form this program writes, regular files, and none that a
-// journal in the folder still lists.
+// Whether a writer holds the lock on the temporary at path (a writer locks
+// its temporary from its making to its rename, so a process that is gone
+// holds none, whatever its number became since, in a container or on
+// another machine sharing the folder). What cannot be opened to look is
+// taken as held: it is left alone.
+bool TempHeld(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    bool held = true;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = false;
+            break;
+        }
+        if (errno != EINTR) {
+            // A file system without locks: nothing tells the writer's; the
+            // file is left alone.
+            break;
+        }
+    }
+    ::close(fd);
+    return held;
+}
+
+// Whether the regular file at path carries the mark this program's writer
+// gives its temporary while it writes: only what the program made is ever
+// removed as a stray (a user's file of that name carries none).
+bool TempMarked(const std::string& path) {
+    char v[8];
+    return ::lgetxattr(path.c_str(), PLAT_TEMP_MARK, v, sizeof v) > 0;
+}
+
+// A temporary left beside the target by a writer that is gone (killed
+// before its rename) is never renamed by anyone: it goes now, under the
+// folder's lock (never taken by waiting: a folder another program changes
+// keeps its strays for a later meeting). Only names of the exact form this
+// program writes that carry its writer's mark, regular files no writer
+// holds the lock of, and none that a journal in the folder still lists.
 void RemoveStaleTemps(const std::string& target) {
     const std::string folder = FolderOf(target);
     const size_t slash = target.find_last_of('/');
@@ -380,19 +425,20 @@ void RemoveStaleTemps(const std::string& target) {
         // Anything at a journal's name (readable or not, a file or not) may
         // still own any temporary in the folder: none goes while it stands.
         journal = journal || JournalNamed(e->d_name);
-        const long pid = PlatTempOwner(e->d_name, base);
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) gone.push_back(e->d_name);
+        if (PlatTempOwner(e->d_name, base) > 0) gone.push_back(e->d_name);
     }
     ::closedir(d);
     if (gone.empty() || journal) return;
+    PlatJournalLock lock(folder + "/.", 0);
+    if (!lock.held()) return;
     const std::vector<std::string> listed = JournalNames(folder);
     for (const std::string& name : gone) {
         bool owned = false;
         for (const std::string& l : listed) owned = owned || l == name;
         struct stat st;
         const std::string path = folder + "/" + name;
-        if (!owned && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+        if (!owned && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && TempMarked(path) && !TempHeld(path))
+            ::unlink(path.c_str());
     }
 }
 
@@ -515,25 +561,34 @@ PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
         return;
     }
     tempOwned_ = true;
-    if (!replaces) return;
-    // The replacement keeps the old file's mode, and its owner where the
-    // writer may give it (root writing a player's file): a private save or
-    // registry stays private, a shared one shared.
+    // The temporary is this writer's while it holds its lock (a second
+    // descriptor, which outlives the stream until the rename), and carries
+    // the writer's mark so that, once the writer is gone, it is known as
+    // one this program made.
+    lockFd_ = ::fcntl(::fileno(file_), F_DUPFD_CLOEXEC, 0);
+    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX | LOCK_NB);
     const int fd = ::fileno(file_);
-    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Not the writer's to give: the file becomes the writer's own, with
-        // the old mode.
+    if (replaces) {
+        // The replacement keeps the old file's mode, and its owner where the
+        // writer may give it (root writing a player's file): a private save
+        // or registry stays private, a shared one shared.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not the writer's to give: the file becomes the writer's own,
+            // with the old mode.
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0) err_ = errno ? errno : EIO;
+        // Then the access list, whose mask the mode's group bits were: the
+        // named users and groups keep their entries, and the owning group
+        // its own rights.
+        if (!err_) err_ = CopyAttributes(target_, fd);
     }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) err_ = errno ? errno : EIO;
-    // Then the access list, whose mask the mode's group bits were: the
-    // named users and groups keep their entries, and the owning group its
-    // own rights.
-    if (!err_) err_ = CopyAttributes(target_, fd);
+    if (!err_ && ::fsetxattr(fd, PLAT_TEMP_MARK, "1", 1, 0) == 0) marked_ = true;
 }
 
 PlatAtomicFile::~PlatAtomicFile() {
     if (file_) std::fclose(file_);
     if (tempOwned_) std::remove(temp_.c_str());
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 namespace {
@@ -572,6 +627,9 @@ bool PlatAtomicFile::Close() {
     if (!synced_) Ready();
     FILE* f = file_;
     file_ = nullptr;
+    // The mark is the temporary's, not the file's it becomes.
+    if (marked_) ::fremovexattr(::fileno(f), PLAT_TEMP_MARK);
+    marked_ = false;
     errno = 0;
     if (std::fclose(f) != 0 && !err_) err_ = PlatWriteError();
     return err_ == 0;
@@ -584,6 +642,8 @@ bool PlatAtomicFile::Rename() {
         return false;
     }
     tempOwned_ = false;
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
     return true;
 }
 
@@ -607,15 +667,20 @@ void PlatCommitStopAt(int rename) { gStopAt = rename; }
 namespace {
 // A journal (all text, one field a line, the entries' fields split by "/",
 // which no plain name holds):
-//   quenor journal 2
+//   quenor journal 3
 //   kind KIND
 //   entries N
-//   TEMPORARY/TARGET/SIZE/SUM      N times
+//   TEMPORARY/TARGET/SIZE/SUM/KEEP/OLDSIZE/OLDSUM      N times
 //   sum SUM                        of every byte before this line
 // Names are plain names in the journal's own folder, so a folder moved or
 // copied whole finishes its own change; SIZE and SUM tell what the
-// temporary holds, which its target holds once renamed.
-constexpr char kJournalHead[] = "quenor journal 2\n";
+// temporary holds, which its target holds once renamed. KEEP is a second
+// name the replaced file keeps until the change is done ("TARGET.keepPID.N",
+// "-" when the target is new), and OLDSIZE and OLDSUM what it holds: a
+// change that cannot be finished is undone from them. Version 2 wrote the
+// first four fields only; it is still finished where it proves itself.
+constexpr char kJournalHead[] = "quenor journal 3\n";
+constexpr char kJournalHead2[] = "quenor journal 2\n";
 constexpr char kOldJournalHead[] = "quenor renames 1\n";
 constexpr size_t kJournalMax = 64 << 10;
 constexpr size_t kJournalEntriesMax = 16;
@@ -715,7 +780,15 @@ bool Holds(const std::string& path, uint64_t size, uint64_t sum, std::string* wh
 struct JournalEntry {
     std::string temp, target;
     uint64_t size = 0, sum = 0;
-    bool checked = true;  // size and sum known (the earlier version wrote none)
+    // The replaced file's copy the change keeps until it is done (a second
+    // name of it), and what it holds; none when the target was new, or the
+    // journal is of a version that kept none.
+    std::string keep;
+    bool old = false;
+    uint64_t oldSize = 0, oldSum = 0;
+    // The change removes the target ("-" for the temporary, its size and
+    // sum): the file goes to its copy's name, and the copy goes last.
+    bool removal = false;
 };
 
 bool Owned(const std::vector<std::string>& owned, const std::string& target) {
@@ -724,47 +797,29 @@ bool Owned(const std::vector<std::string>& owned, const std::string& target) {
     return false;
 }
 
-// A journal of the earlier version: "quenor renames 1", then each
-// temporary and its target as the paths its writer held, each ended by a
-// zero byte, with no kind, size or sum. Taken under today's rules: plain
-// names of files in the journal's own folder, targets of the owner's,
-// temporaries of this program's form.
-std::string ParseOldJournal(const std::string& text, const std::string& folder, const std::vector<std::string>& owned,
-                            std::vector<JournalEntry>& entries) {
-    std::vector<std::string> paths;
-    size_t at = std::strlen(kOldJournalHead);
-    while (at < text.size()) {
-        const size_t end = text.find('\0', at);
-        if (end == std::string::npos) return "a journal of an earlier version, cut short";
-        paths.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    if (paths.empty() || paths.size() % 2 || paths.size() > 2 * kJournalEntriesMax)
-        return "a journal of an earlier version, damaged";
-    for (size_t i = 0; i < paths.size(); i += 2) {
-        JournalEntry e;
-        e.checked = false;
-        e.temp = BaseOf(paths[i]);
-        e.target = BaseOf(paths[i + 1]);
-        if (!PlainName(e.temp) || !PlainName(e.target) || !SameFolder(FolderOf(paths[i]), folder) ||
-            !SameFolder(FolderOf(paths[i + 1]), folder))
-            return "a journal of an earlier version naming a file outside its folder (" + paths[i + 1] + ")";
-        if (!Owned(owned, e.target)) return e.target + " is no file of this change";
-        if (PlatTempOwner(e.temp, e.target) <= 0)
-            return e.temp + " is no temporary this program writes for " + e.target;
-        for (const JournalEntry& o : entries)
-            if (SameName(o.target, e.target) || o.temp == e.temp) return "damaged: " + e.target + " named twice";
-        entries.push_back(e);
-    }
-    return "";
+// A size and a sum as the journal writes them; false when they are none.
+bool SizeSum(const std::string& size, const std::string& sum, uint64_t* sizeOut, uint64_t* sumOut) {
+    size_t p = 0;
+    unsigned long long v = 0;
+    if (!Number(size, p, 10, &v) || p != size.size() || v > kJournalFileMax || sum.size() != 16 ||
+        sum.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    *sizeOut = v;
+    *sumOut = std::strtoull(sum.c_str(), nullptr, 16);
+    return true;
 }
 
 // The journal's text taken apart and checked against the change that may
-// have written it; "" when sound, else what is wrong.
-std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner, const std::string& folder,
-                         const std::vector<std::string>& owned, std::string& kind, std::vector<JournalEntry>& entries) {
-    if (HasPrefix(text, kOldJournalHead)) return ParseOldJournal(text, folder, owned, entries);
-    if (!HasPrefix(text, kJournalHead)) return "not a journal of this program";
+// have written it; "" when sound, else what is wrong. A journal of the
+// first version names no size or sum: nothing it lists is proven, so it is
+// never obeyed.
+std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner, const std::vector<std::string>& owned,
+                         std::string& kind, std::vector<JournalEntry>& entries) {
+    if (HasPrefix(text, kOldJournalHead))
+        return "a journal of an earlier version, which names no size or checksum of its temporaries: nothing it "
+               "lists is proven";
+    const bool keeps = HasPrefix(text, kJournalHead);
+    if (!keeps && !HasPrefix(text, kJournalHead2)) return "not a journal of this program";
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
@@ -798,29 +853,49 @@ std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner,
             if (slash == std::string::npos) break;
             from = slash + 1;
         }
-        if (f.size() != 4) return "damaged: entry " + std::to_string(i + 1) + " is no entry";
+        if (f.size() != (keeps ? 7u : 4u)) return "damaged: entry " + std::to_string(i + 1) + " is no entry";
         JournalEntry e;
         e.temp = f[0];
         e.target = f[1];
-        if (!PlainName(e.temp) || !PlainName(e.target))
+        e.removal = keeps && e.temp == "-" && f[2] == "-" && f[3] == "-" && f[4] != "-";
+        if ((!e.removal && !PlainName(e.temp)) || !PlainName(e.target))
             return "entry " + std::to_string(i + 1) + " names a file outside the journal's folder";
         // A target is one of the owner's files, or the name in the folder
         // a link at one of them leads to, as the writer follows it.
         if (!Owned(owned, e.target)) return e.target + " is no file of this change";
-        if (PlatTempOwner(e.temp, e.target) <= 0)
+        if (!e.removal && PlatTempOwner(e.temp, e.target) <= 0)
             return e.temp + " is no temporary this program writes for " + e.target;
-        size_t p = 0;
-        unsigned long long size = 0;
-        if (!Number(f[2], p, 10, &size) || p != f[2].size() || size > kJournalFileMax || f[3].size() != 16 ||
-            f[3].find_first_not_of("0123456789abcdef") != std::string::npos)
+        if (!e.removal && !SizeSum(f[2], f[3], &e.size, &e.sum))
             return "damaged: entry " + std::to_string(i + 1) + " has no size or sum";
-        e.size = size;
-        e.sum = std::strtoull(f[3].c_str(), nullptr, 16);
+        if (keeps && f[4] != "-") {
+            if (!PlainName(f[4]) || PlatKeepOwner(f[4], e.target) <= 0)
+                return f[4] + " is no copy this program keeps of " + e.target;
+            if (!SizeSum(f[5], f[6], &e.oldSize, &e.oldSum))
+                return "damaged: entry " + std::to_string(i + 1) + " has no size or sum of the file it replaces";
+            e.keep = f[4];
+            e.old = true;
+        } else if (keeps && (f[5] != "-" || f[6] != "-")) {
+            return "damaged: entry " + std::to_string(i + 1) + " is no entry";
+        }
         for (const JournalEntry& o : entries)
-            if (SameName(o.target, e.target) || o.temp == e.temp) return "damaged: " + e.target + " named twice";
+            if (SameName(o.target, e.target) || (!e.removal && o.temp == e.temp) ||
+                (!e.keep.empty() && o.keep == e.keep))
+                return "damaged: " + e.target + " named twice";
         entries.push_back(e);
     }
     return "";
+}
+
+// A journal read whole and checked, as above: "" when sound.
+std::string ReadJournal(const std::string& journal, const PlatJournalOwner& owner, std::string* text, std::string& kind,
+                        std::vector<JournalEntry>& entries) {
+    if (const std::string node = NodeKind(journal); !node.empty()) return "is " + node + ", not a journal";
+    std::string bytes;
+    uint64_t length = 0;
+    if (const int err = PlatFileReadAll(journal, bytes, kJournalMax, &length))
+        return err == EFBIG ? std::to_string(length) + " bytes, longer than any journal" : PlatErrorText(err);
+    if (text) *text = bytes;
+    return ParseJournal(bytes, owner, PlatJournalOwnedNames(journal, owner), kind, entries);
 }
 
 }  // namespace
@@ -830,8 +905,48 @@ bool PlatJournalOnDisk(const std::string& journal) {
     return ::lstat(journal.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+// The name of the copy a change keeps of the file it replaces: free, of the
+// form only this program makes.
+std::string KeepName(const std::string& target) {
+    for (int tries = 0; tries < 64; ++tries) {
+        const std::string name = target + ".keep" + std::to_string(::getpid()) + "." + std::to_string(++gTempCount);
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0) return name;
+    }
+    return {};
+}
+
+// Makes the copy a change keeps of a file it replaces: a second name of the
+// file (nothing is copied), or where the file system has none, a copy of
+// its bytes that reached the disk. 0, or why not.
+int MakeKeep(const std::string& target, const std::string& keep, const std::string& bytes) {
+    if (::link(target.c_str(), keep.c_str()) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    const int fd = ::open(keep.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno ? errno : EIO;
+    size_t done = 0;
+    int err = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            err = n < 0 && errno ? errno : EIO;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (!err && gSyncs && ::fsync(fd) != 0) err = errno ? errno : EIO;
+    ::close(fd);
+    if (err) ::unlink(keep.c_str());
+    return err;
+}
+
+}  // namespace
+
 bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, const std::string& kind,
-                        std::string& failure, std::vector<std::string>* renamed) {
+                        std::string& failure, std::vector<std::string>* renamed,
+                        const std::vector<std::string>& removes) {
     if (renamed) renamed->clear();
     auto failed = [&failure](const PlatAtomicFile* f) {
         failure = f->target_ + ": " + PlatErrorText(f->err_ ? f->err_ : EIO);
@@ -854,6 +969,7 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
     // cannot be part of one change).
     const std::string folder = FolderOf(journal);
     std::string text = std::string(kJournalHead) + "kind " + kind + "\nentries " + std::to_string(files.size()) + "\n";
+    std::vector<std::string> keeps(files.size()), olds(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         const PlatAtomicFile* f = files[i];
         const std::string temp = BaseOf(f->temp_), target = BaseOf(f->target_);
@@ -872,8 +988,51 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
             failure = f->temp_ + ": " + PlatErrorText(err) + "; no file changed";
             return false;
         }
-        text +=
-            temp + "/" + target + "/" + std::to_string(data.size()) + "/" + Hex(Sum(data.data(), data.size())) + "\n";
+        text += temp + "/" + target + "/" + std::to_string(data.size()) + "/" + Hex(Sum(data.data(), data.size()));
+        // The file replaced is kept under a second name until the change is
+        // done, so a change that cannot be finished can be undone.
+        std::string keepField = "/-/-/-";
+        if (NodeKind(f->target_).empty()) {
+            if (const int err = PlatFileReadAll(f->target_, olds[i], kJournalFileMax)) {
+                failure = f->target_ + ": " + PlatErrorText(err) + "; no file changed";
+                return false;
+            }
+            keeps[i] = KeepName(f->target_);
+            if (keeps[i].empty()) {
+                failure = f->target_ + ": no free name for the copy of the file it replaces; no file changed";
+                return false;
+            }
+            keepField = "/" + BaseOf(keeps[i]) + "/" + std::to_string(olds[i].size()) + "/" +
+                        Hex(Sum(olds[i].data(), olds[i].size()));
+        }
+        text += keepField + "\n";
+    }
+    // Files the change removes: each goes to its copy's name, which goes
+    // last; until then the change can be undone.
+    std::vector<std::string> removeKeeps;
+    for (const std::string& r : removes) {
+        const std::string target = BaseOf(r);
+        std::string old;
+        if (!SameFolder(FolderOf(r), folder) || !PlainName(target) || !NodeKind(r).empty()) {
+            failure = r + ": not a file in the folder of " + journal + "; no file changed";
+            return false;
+        }
+        if (const int err = PlatFileReadAll(r, old, kJournalFileMax)) {
+            failure = r + ": " + PlatErrorText(err) + "; no file changed";
+            return false;
+        }
+        removeKeeps.push_back(KeepName(r));
+        if (removeKeeps.back().empty()) {
+            failure = r + ": no free name for its copy; no file changed";
+            return false;
+        }
+        text += "-/" + target + "/-/-/" + BaseOf(removeKeeps.back()) + "/" + std::to_string(old.size()) + "/" +
+                Hex(Sum(old.data(), old.size())) + "\n";
+    }
+    if (!removes.empty()) {
+        const size_t at = text.find("\nentries ") + 9;
+        const size_t end = text.find('\n', at);
+        text.replace(at, end - at, std::to_string(files.size() + removes.size()));
     }
     text += "sum " + Hex(Sum(text.data(), text.size())) + "\n";
     int err = 0;
@@ -881,6 +1040,23 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
         failure = journal + ": " + PlatErrorText(err) + "; no file changed";
         return false;
     }
+    // The copies after the journal that names them: a stop before they are
+    // all made leaves their files not yet replaced.
+    auto unmade = [&](size_t upTo) {
+        for (size_t j = 0; j < upTo; ++j)
+            if (!keeps[j].empty()) ::unlink(keeps[j].c_str());
+        ::unlink(journal.c_str());
+        SyncFolder(journal);
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (keeps[i].empty()) continue;
+        if (const int kerr = MakeKeep(files[i]->target_, keeps[i], olds[i])) {
+            unmade(i);
+            failure = keeps[i] + ": " + PlatErrorText(kerr) + "; no file changed";
+            return false;
+        }
+    }
+    SyncFolder(journal);
     // From here the journal owns the temporaries: whatever stops the renames,
     // the next meeting finishes them.
     for (PlatAtomicFile* f : files) f->tempOwned_ = false;
@@ -896,7 +1072,25 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
         }
         if (renamed) renamed->push_back(files[i]->target_);
     }
+    for (size_t i = 0; i < removes.size(); ++i) {
+        if (gStopAt > 0 && size_t(gStopAt) == files.size() + i + 1) {
+            failure = removes[i] + ": stopped before its removal (test)";
+            return false;
+        }
+        if (std::rename(removes[i].c_str(), removeKeeps[i].c_str()) != 0) {
+            failure = removes[i] + ": " + PlatErrorText(errno ? errno : EIO) + "; " + journal +
+                      " finishes the change when the files are next met";
+            return false;
+        }
+        if (renamed) renamed->push_back(removes[i]);
+    }
     for (const PlatAtomicFile* f : files) SyncFolder(f->target_);
+    SyncFolder(journal);
+    // The copies go before the journal: a stop between leaves a journal
+    // whose change is whole.
+    for (const std::string& k : keeps)
+        if (!k.empty()) ::unlink(k.c_str());
+    for (const std::string& k : removeKeeps) ::unlink(k.c_str());
     ::unlink(journal.c_str());
     SyncFolder(journal);
     return true;
@@ -911,40 +1105,32 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
         r.text = why + "; kept as it is, nothing renamed";
         return r;
     };
-    if (const std::string node = NodeKind(journal); !node.empty()) return kept("is " + node + ", not a journal");
-    std::string text;
-    uint64_t length = 0;
-    if (const int err = PlatFileReadAll(journal, text, kJournalMax, &length))
-        return kept(err == EFBIG ? std::to_string(length) + " bytes, longer than any journal" : PlatErrorText(err));
     std::vector<JournalEntry> entries;
     const std::string folder = FolderOf(journal);
-    if (const std::string why =
-            ParseJournal(text, owner, folder, PlatJournalOwnedNames(journal, owner), r.kind, entries);
-        !why.empty())
-        return kept(why);
+    if (const std::string why = ReadJournal(journal, owner, nullptr, r.kind, entries); !why.empty()) return kept(why);
     // Every entry is checked before anything is renamed: its temporary
     // holds what the journal says, or it is gone and its target holds it
     // (renamed before the stop).
     std::vector<const JournalEntry*> pending;
-    bool earlierGone = true;
     for (const JournalEntry& e : entries) {
         const std::string temp = InFolder(folder, e.temp), target = InFolder(folder, e.target);
         if (const std::string node = NodeKind(target); !node.empty() && node != "missing")
             return kept(e.target + " is " + node + ", not the file the change replaces");
         std::string why;
-        const std::string tempKind = NodeKind(temp);
-        if (!e.checked) {
-            // Without sizes and sums, the order proves it: the renames ran
-            // in the journal's order, so the temporaries gone are the
-            // first ones, each with its target there.
-            if (tempKind == "missing" && (!earlierGone || !NodeKind(target).empty()))
-                return kept("a journal of an earlier version whose temporary " + e.temp + " is gone");
-            if (!tempKind.empty() && tempKind != "missing")
-                return kept(e.temp + " is " + tempKind + ", not a temporary this program wrote");
-            earlierGone = tempKind == "missing";
-            if (tempKind.empty()) pending.push_back(&e);
+        if (e.removal) {
+            // Still there, it must be the file the change removes; gone, its
+            // copy holds it, or the change's end has begun.
+            if (NodeKind(target).empty()) {
+                if (!Holds(target, e.oldSize, e.oldSum, &why))
+                    return kept(e.target + " is not the file the change removes (" + why + ")");
+                pending.push_back(&e);
+            } else if (const std::string k = NodeKind(InFolder(folder, e.keep));
+                       k != "missing" && !Holds(InFolder(folder, e.keep), e.oldSize, e.oldSum, &why)) {
+                return kept(e.keep + ": " + why);
+            }
             continue;
         }
+        const std::string tempKind = NodeKind(temp);
         if (tempKind == "missing") {
             if (!Holds(target, e.size, e.sum, &why))
                 return kept(e.temp + " is gone and " + e.target + " does not hold the change (" + why + ")");
@@ -954,29 +1140,12 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
         if (!Holds(temp, e.size, e.sum, &why)) return kept(e.temp + ": " + why);
         pending.push_back(&e);
     }
-    const bool earlier = !entries.empty() && !entries.front().checked;
-    if (earlier && pending.empty()) return kept("a journal of an earlier version whose temporaries are all gone");
-    if (owner.prove) {
-        // The owner's files as they stand once finished: each temporary in
-        // its target's place, every other file as it is (a link is read
-        // where it leads, which is in the list itself).
-        std::vector<std::string> standing;
-        for (const std::string& n : PlatJournalOwnedNames(journal, owner)) {
-            std::string path = InFolder(folder, n);
-            struct stat ls;
-            if (::lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) continue;
-            for (const JournalEntry* e : pending)
-                if (SameName(e->target, n)) path = InFolder(folder, e->temp);
-            if (NodeKind(path).empty()) standing.push_back(path);
-        }
-        if (const std::string why = owner.prove(standing); !why.empty())
-            return kept(std::string(earlier ? "a journal of an earlier version" : "the change") +
-                        " would leave files that are not sound: " + why);
-    }
     std::string done;
     for (const JournalEntry* e : pending) {
         errno = 0;
-        if (std::rename(InFolder(folder, e->temp).c_str(), InFolder(folder, e->target).c_str()) != 0) {
+        const std::string from = InFolder(folder, e->removal ? e->target : e->temp);
+        const std::string to = InFolder(folder, e->removal ? e->keep : e->target);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
             // The temporary stays, and the journal with it: the next meeting
             // tries again.
             r.text = (done.empty() ? std::string() : "finished: " + done + "; ") + e->target + ": " +
@@ -987,6 +1156,10 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
         done += (done.empty() ? "" : ", ") + e->target;
     }
     SyncFolder(journal);
+    // The replaced files' copies the journal names go with it: the change is
+    // whole.
+    for (const JournalEntry& e : entries)
+        if (!e.keep.empty()) ::unlink(InFolder(folder, e.keep).c_str());
     ::unlink(journal.c_str());
     SyncFolder(journal);
     r.state = PlatJournalReport::Finished;
@@ -1012,7 +1185,8 @@ std::vector<HeldLock>& HeldLocks() {
 int PlatJournalLockWait() { return gLockWaitMs; }
 void PlatJournalLockWaitSet(int ms) { gLockWaitMs = ms < 0 ? 0 : ms; }
 
-PlatJournalLock::PlatJournalLock(const std::string& journal) {
+PlatJournalLock::PlatJournalLock(const std::string& journal, int waitMs) {
+    const int longest = waitMs < 0 ? gLockWaitMs : waitMs;
     const std::string folder = FolderOf(journal);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
@@ -1045,12 +1219,15 @@ PlatJournalLock::PlatJournalLock(const std::string& journal) {
             held_ = true;
             return;
         }
-        if (waited >= gLockWaitMs) {
+        if (waited >= longest) {
             ::close(fd);
             key_.clear();
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.1f", waited / 1000.0);
-            error_ = folder + ": another program (a table editor, the game or comprun) is changing files there; " +
+            // The folder named whole: "." tells a user nothing.
+            char real[PATH_MAX];
+            const std::string named = ::realpath(folder.c_str(), real) ? std::string(real) : folder;
+            error_ = named + ": another program (a table editor, the game or comprun) is changing files there; " +
                      "waited " + seconds + " s for it";
             return;
         }
@@ -1099,10 +1276,12 @@ std::vector<std::string> PlatJournalTemps(const std::string& journal, const Plat
     if (!d) return temps;
     while (dirent* e = ::readdir(d)) {
         for (const std::string& n : names) {
-            // Another living writer's temporary is its own, not the stopped
-            // change's; this process writes none while it meets a journal.
-            const long pid = PlatTempOwner(e->d_name, n);
-            if (pid > 0 && (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))) {
+            // Another living writer's temporary (it holds its lock) is its
+            // own, not the stopped change's, whatever its number says. A
+            // copy of a replaced file is only ever made under the
+            // folder's lock, by the change whose journal names it.
+            if ((PlatTempOwner(e->d_name, n) > 0 && !TempHeld(InFolder(FolderOf(journal), e->d_name))) ||
+                PlatKeepOwner(e->d_name, n) > 0) {
                 temps.push_back(e->d_name);
                 break;
             }
@@ -1113,15 +1292,95 @@ std::vector<std::string> PlatJournalTemps(const std::string& journal, const Plat
     return temps;
 }
 
-std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwner& owner, std::string* why) {
+namespace {
+
+// What undoing a stopped change does, entry by entry, once every step is
+// proven: the entries whose temporary is gone have their target moved
+// aside and their copy put back.
+struct UndoPlan {
+    std::vector<JournalEntry> entries;
+    std::vector<bool> replaced;  // the entry's target already holds the change
+};
+
+// Whether the change a journal names can be undone: "" with the plan, else
+// why not.
+std::string PlanUndo(const std::string& journal, const PlatJournalOwner& owner, UndoPlan& plan) {
+    std::string kind, text;
+    if (const std::string why = ReadJournal(journal, owner, &text, kind, plan.entries); !why.empty())
+        return "its journal does not prove it (" + why + ")";
+    const bool keeps = HasPrefix(text, kJournalHead);
     const std::string folder = FolderOf(journal);
+    plan.replaced.clear();
+    for (const JournalEntry& e : plan.entries) {
+        bool replaced = NodeKind(InFolder(folder, e.removal ? e.target : e.temp)) == "missing";
+        // Put back already by an undo that stopped half-way: its copy gone,
+        // the file before in its place.
+        std::string no;
+        if (replaced && !e.removal && e.old && NodeKind(InFolder(folder, e.keep)) == "missing" &&
+            Holds(InFolder(folder, e.target), e.oldSize, e.oldSum, &no))
+            replaced = false;
+        plan.replaced.push_back(replaced);
+        if (!replaced) continue;
+        if (!keeps) return "a journal of an earlier version keeps no copy of " + e.target + ", which it replaced";
+        const std::string node = NodeKind(InFolder(folder, e.target));
+        if (!node.empty() && node != "missing") return e.target + " is " + node;
+        std::string why;
+        if (e.old && !Holds(InFolder(folder, e.keep), e.oldSize, e.oldSum, &why))
+            return "the copy " + e.keep + " of " + e.target + " does not hold the file it replaced (" + why + ")";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string PlatJournalUndoWhy(const std::string& journal, const PlatJournalOwner& owner) {
+    UndoPlan plan;
+    return PlanUndo(journal, owner, plan);
+}
+
+std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwner& owner, std::string* why, bool undo,
+                                std::string* undone) {
+    if (undone) undone->clear();
+    const std::string folder = FolderOf(journal);
+    UndoPlan plan;
+    if (undo) {
+        // Proven again now, under the caller's lock: the question was asked
+        // without it.
+        if (const std::string no = PlanUndo(journal, owner, plan); !no.empty()) {
+            if (why) *why = "the change cannot be undone: " + no;
+            return {};
+        }
+    }
     // The temporaries first named, then the folder made: a name taken by a
-    // file of the user's gets the next number.
+    // file of the user's gets the next number. Until the journal is in it,
+    // the folder holds a mark naming the journal it receives: a setting
+    // aside stopped half-way (killed) goes on into the same folder, so the
+    // change never lies split over two.
     const std::vector<std::string> temps = PlatJournalTemps(journal, owner);
+    const std::string markName = ".setting-aside";
     std::string aside;
-    for (int n = 1; n < 10000; ++n) {
+    for (int n = 1; n < 10000 && aside.empty(); ++n) {
+        const std::string candidate = journal + ".aside" + (n > 1 ? std::to_string(n) : std::string());
+        std::string mark;
+        struct stat st;
+        if (::lstat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            PlatFileReadAll(candidate + "/" + markName, mark, 4096) == 0 && mark == BaseOf(journal) + "\n" &&
+            ::lstat((candidate + "/" + BaseOf(journal)).c_str(), &st) != 0)
+            aside = candidate;
+    }
+    for (int n = 1; n < 10000 && aside.empty(); ++n) {
         aside = journal + ".aside" + (n > 1 ? std::to_string(n) : std::string());
-        if (::mkdir(aside.c_str(), 0777) == 0) break;
+        if (::mkdir(aside.c_str(), 0777) == 0) {
+            const std::string mark = BaseOf(journal) + "\n";
+            int err = 0;
+            if (!PlatFileWriteAtomic((aside + "/" + markName).c_str(), mark.data(), mark.size(), &err,
+                                     PlatPath::Host)) {
+                if (why) *why = aside + "/" + markName + ": " + PlatErrorText(err);
+                ::rmdir(aside.c_str());
+                return {};
+            }
+            break;
+        }
         if (errno != EEXIST) {
             if (why) *why = aside + ": " + PlatErrorText(errno ? errno : EIO);
             return {};
@@ -1129,14 +1388,42 @@ std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwn
         aside.clear();
     }
     if (aside.empty()) {
-        if (why) *why = journal + ".aside…: every name is taken";
+        if (why) *why = journal + ".aside...: every name is taken";
         return {};
     }
     std::string failed;
     auto move = [&](const std::string& from, const std::string& name) {
-        if (std::rename(from.c_str(), (aside + "/" + name).c_str()) != 0 && errno != ENOENT)
-            failed += (failed.empty() ? "" : ", ") + name + ": " + PlatErrorText(errno ? errno : EIO);
+        // Nothing in the folder is ever replaced.
+        struct stat there;
+        if (::lstat((aside + "/" + name).c_str(), &there) == 0) {
+            if (::lstat(from.c_str(), &there) != 0) return true;
+            failed += (failed.empty() ? "" : ", ") + name + ": its name is taken in " + aside;
+            return false;
+        }
+        if (std::rename(from.c_str(), (aside + "/" + name).c_str()) == 0) return true;
+        if (errno == ENOENT) return true;
+        failed += (failed.empty() ? "" : ", ") + name + ": " + PlatErrorText(errno ? errno : EIO);
+        return false;
     };
+    // Undone: each file the change replaced goes into the folder, and its
+    // copy back in its place; a copy of a file not replaced is a second
+    // name of it, and only that name goes.
+    for (size_t i = 0; i < plan.entries.size(); ++i) {
+        const JournalEntry& e = plan.entries[i];
+        const std::string target = InFolder(folder, e.target), keep = InFolder(folder, e.keep);
+        if (plan.replaced[i]) {
+            if (!move(target, e.target)) continue;
+            if (e.old && std::rename(keep.c_str(), target.c_str()) != 0)
+                failed += (failed.empty() ? "" : ", ") + e.keep + " back to " + e.target + ": " +
+                          PlatErrorText(errno ? errno : EIO);
+            else if (undone) *undone += (undone->empty() ? "" : ", ") + e.target;
+        } else if (e.old) {
+            struct stat k, t;
+            if (::lstat(keep.c_str(), &k) == 0 && ::lstat(target.c_str(), &t) == 0 && k.st_dev == t.st_dev &&
+                k.st_ino == t.st_ino && S_ISREG(k.st_mode))
+                ::unlink(keep.c_str());
+        }
+    }
     for (const std::string& t : temps) move(InFolder(folder, t), t);
     move(journal, BaseOf(journal));
     SyncFolder(aside + "/x");
@@ -1146,6 +1433,8 @@ std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwn
         if (why) *why = failed.empty() ? journal + ": still there" : failed;
         return {};
     }
+    // The journal is in: the setting aside is whole.
+    ::unlink((aside + "/" + markName).c_str());
     if (!failed.empty() && why) *why = failed;
     return aside;
 }

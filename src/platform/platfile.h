@@ -91,6 +91,12 @@ private:
     FILE* f_;
 };
 
+// The extended attribute a writer gives its temporary while it writes it
+// (removed before the rename): a stray of the temporaries' form is removed
+// only when it carries it, so a user's file of such a name never is. Where
+// the file system keeps no such attributes, strays stay.
+constexpr const char* PLAT_TEMP_MARK = "user.quenor.temporary";
+
 // Writes a file whole or not at all: the data goes to a temporary file
 // beside the target, which is flushed, synced, closed and renamed over the
 // target only when every write succeeded. A failure (or an owner that goes
@@ -107,10 +113,14 @@ private:
 // access list and the extended attributes of the file it replaces: a save
 // the player keeps private, or shares with one other user, stays so.
 // Each writer makes a temporary of its own ("NAME.tmpPID.N"), so two names
-// of one file (a link) never share one; a temporary of exactly that form
-// that a process that is gone left beside the file is removed when the file
-// is next written, unless a journal in the folder still lists it. A name
-// that merely looks like one (a user's "x.sav.tmp20240101") stays.
+// of one file (a link) never share one, and holds a lock (flock) on it
+// until its rename: a temporary is a living writer's exactly while its lock
+// is held, whatever its number (reused, another PID namespace, another
+// machine sharing the folder). One of exactly that form, carrying the
+// writer's mark, that no writer holds, is removed when the file is next
+// written, under the folder's lock, unless a journal in the folder still
+// lists it. A name that merely looks like one (a user's
+// "x.sav.tmp20240101", or one without the mark) stays.
 // A path the game built (looked up as PlatResolvePath does) or one of the
 // host's, taken as it is (the registry's file).
 enum class PlatPath { Game, Host };
@@ -145,7 +155,8 @@ public:
 
 private:
     friend bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal,
-                                   const std::string& kind, std::string& failure, std::vector<std::string>* renamed);
+                                   const std::string& kind, std::string& failure, std::vector<std::string>* renamed,
+                                   const std::vector<std::string>& removes);
     // Ready() and the close: the temporary stays for a rename.
     bool Close();
     bool Rename();
@@ -157,33 +168,37 @@ private:
     bool synced_ = false;  // Ready() succeeded: Commit() need not sync again
     bool tempRefused_ = false;
     bool tempOwned_ = false;  // the temporary is this object's to remove
+    int lockFd_ = -1;         // holds the temporary's lock until its rename
+    bool marked_ = false;     // the temporary carries PLAT_TEMP_MARK
 };
 
 // Renames several ready files into place as one change, which a process
 // killed half-way cannot leave half made: every file is written and synced
 // beside itself, then the journal (a host path) lists each temporary and its
 // target by their plain names in the journal's folder, with the size and a
-// checksum of what each temporary holds, under the change's kind; then the
-// renames run, and the journal goes last. Until it goes the temporaries
-// stay, so PlatJournalFinish makes the change whole the next time the files
-// are met. False (failure naming the file and the reason) when something
-// failed: before the journal nothing changed (so too when a journal is
-// already there, or a file lies in another folder than the journal); after
-// it the journal stays for PlatJournalFinish, and renamed lists the targets
-// already renamed.
+// checksum of what each temporary holds, and the name, size and checksum of
+// a copy of the file it replaces, under the change's kind; the copies are
+// made (second names of the old files: nothing is copied where the file
+// system has them), then the renames run, and the copies and the journal go
+// last. Until the journal goes the temporaries and copies stay, so
+// PlatJournalFinish makes the change whole the next time the files are
+// met, and a change that cannot be finished can be undone. False (failure
+// naming the file and the reason) when something failed: before the renames
+// nothing changed (so too when a journal is already there, or a file lies in
+// another folder than the journal); after the first the journal stays for
+// PlatJournalFinish, and renamed lists the targets already renamed.
+// Files of the folder in removes (host paths of regular files) are removed
+// as part of the change: each goes to its copy's name after the renames,
+// and the copies go last, so a stopped removal is finished or undone whole.
 bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, const std::string& kind,
-                        std::string& failure, std::vector<std::string>* renamed = nullptr);
+                        std::string& failure, std::vector<std::string>* renamed = nullptr,
+                        const std::vector<std::string>& removes = {});
 // What a journal may change: the kinds of change its finisher takes, and
 // the plain names of the files those changes replace (case ignored, as game
 // paths are matched).
 struct PlatJournalOwner {
     std::vector<std::string> kinds;
     std::vector<std::string> targets;
-    // What the change must also prove before it is finished (a journal of
-    // the earlier version has no sizes and sums): given the host paths of
-    // the owner's files as they stand once finished, "" when their contents
-    // are sound together, else why not.
-    std::string (*prove)(const std::vector<std::string>& files) = nullptr;
 };
 struct PlatJournalReport {
     enum State { None, Finished, Kept, SetAside };
@@ -201,9 +216,10 @@ struct PlatJournalReport {
 // beside a target the owner names, both in the journal's folder, the
 // temporary a regular file holding the size and checksum named, or gone
 // with its target holding them). Anything else leaves every file and the
-// journal as they are (Kept, saying why). A rename that fails keeps its
-// temporary and the journal. Nothing is ever deleted but the journal of a
-// change made whole.
+// journal as they are (Kept, saying why); so does a journal of the first
+// version, which names no sizes or sums and so proves nothing. A rename that
+// fails keeps its temporary and the journal. Nothing is ever deleted but the
+// journal of a change made whole and the copies of the files it replaced.
 PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJournalOwner& owner);
 // Whether a journal is on disk at the path: a regular file (a folder or a
 // pipe of that name is none, and finishes nothing).
@@ -211,6 +227,9 @@ bool PlatJournalOnDisk(const std::string& journal);
 // The process number in a temporary's name of the exact form a writer of
 // base makes ("base.tmpPID.N", PID one a process can have, N from 1), else 0.
 long PlatTempOwner(const std::string& name, const std::string& base);
+// The same for the copy a change keeps of a file it replaces
+// ("base.keepPID.N").
+long PlatKeepOwner(const std::string& name, const std::string& base);
 // Whether a plain name is one at which a change of several files keeps its
 // journal ("men1000.cvt", "reward.jnl"): while anything stands at such a
 // name in a folder, no writer removes a temporary there, whatever the
@@ -231,7 +250,8 @@ void PlatRemoveStaleTemps(const std::string& path);
 // Locks of one process nest.
 class PlatJournalLock {
 public:
-    explicit PlatJournalLock(const std::string& journal);
+    // waitMs: the longest wait (-1: PlatJournalLockWait()).
+    explicit PlatJournalLock(const std::string& journal, int waitMs = -1);
     ~PlatJournalLock();
     PlatJournalLock(const PlatJournalLock&) = delete;
     PlatJournalLock& operator=(const PlatJournalLock&) = delete;
@@ -248,11 +268,22 @@ int PlatJournalLockWait();
 void PlatJournalLockWaitSet(int ms);
 // Sets aside a journal that is not finished: it and every temporary of the
 // owner's files (and of the names in the folder their links lead to) that
-// no other living process writes are moved, never deleted, into a new folder
-// beside the journal ("men1000.cvt.aside", "….aside2", …), so the files
-// stay as they are and the stopped change can still be looked at. The new
-// folder's host path, or "" with why in *why when nothing could be moved.
-std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwner& owner, std::string* why);
+// no other living process writes, and every copy of a replaced file, are
+// moved, never deleted, into a new folder beside the journal
+// ("men1000.cvt.aside", "....aside2", ...), so the stopped change can still
+// be looked at. With undo, the change is first undone where the journal
+// proves it can be (PlatJournalUndoWhy): each file it already replaced goes
+// into that folder too and the copy of the file before takes its place, so
+// every file is as it was before the change (those put back in *undone).
+// The new folder's host path, or "" with why in *why when nothing could be
+// moved (nor undone).
+std::string PlatJournalSetAside(const std::string& journal, const PlatJournalOwner& owner, std::string* why,
+                                bool undo = false, std::string* undone = nullptr);
+// Why the change a kept journal names cannot be undone: the journal is not
+// sound, of the version that kept no copies while a file was replaced, or a
+// copy does not hold the size and checksum the journal names. "" when it
+// can.
+std::string PlatJournalUndoWhy(const std::string& journal, const PlatJournalOwner& owner);
 // The temporaries in a journal's folder of the owner's files (and of the
 // names their links lead to), of the exact form, that no other living
 // process writes: what a stopped change left; plain names, sorted.

@@ -48,7 +48,14 @@ const char* TablesIndexName(int32_t kind);
 int TablesOpenLanguageFiles(int mode);
 int TablesAppendIndex(int32_t kind, int32_t number);
 int32_t TablesLoadEntries(int32_t kind);
+// New Code's write of code `code` (its slot in EntryTable): the code written,
+// which is the next free one when another program took `code` meanwhile
+// (said in a box); 0 on failure.
 int TablesAppendEntry(int32_t kind, int32_t code);
+// Modify Code's write of code `code` (its slot in EntryTable) over the
+// texts `before` this editor read: a code another program changed since is
+// written over only when the user says so, asked with both texts.
+int TablesModifyEntry(int32_t kind, int32_t code, const char (*before)[TABLE_RECORD]);
 int TablesWriteAll(int32_t kind, int32_t lastCode);
 const std::string& TablesFailure();
 // Keeps `file` and the system's reason (err, else errno) as the failure;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,17 +268,21 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             // temporaries) goes with it, once said: a new table of this
             // number then starts clean.
             const std::string journal = TablesConvertJournal(gDeleteStem + "." + TableLanguageSuffix[0]);
-            PlatJournalLock lock(journal);
-            if (!lock.held()) {
-                MessageBox(dlg, ("The table was not deleted.\n\n" + lock.error()).c_str(), "Error",
-                           MB_OK | MB_ICONSTOP);
-                EndDialog(dlg, 0);
-                return TRUE;
+            auto leftoversNow = [&journal] {
+                std::vector<std::string> leftovers = PlatJournalTemps(journal, TablesJournalOwner(journal));
+                if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
+                    leftovers.insert(leftovers.begin(), journal.substr(journal.find_last_of('/') + 1));
+                return leftovers;
+            };
+            std::vector<std::string> leftovers;
+            std::string refused;
+            {
+                PlatJournalLock lock(journal);
+                if (!lock.held()) refused = lock.error();
+                else leftovers = leftoversNow();
             }
-            std::vector<std::string> leftovers = PlatJournalTemps(journal, TablesJournalOwner(journal));
-            if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
-                leftovers.insert(leftovers.begin(), journal.substr(journal.find_last_of('/') + 1));
-            if (!leftovers.empty()) {
+            // Asked without the folder's lock, and looked at again under it.
+            if (refused.empty() && !leftovers.empty()) {
                 std::string list;
                 for (const std::string& l : leftovers) list += "\n" + l;
                 if (MessageBox(dlg,
@@ -290,53 +295,99 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                     return TRUE;
                 }
             }
-            std::string data, why;
-            const int err = PlatFileReadAll(PlatResolvePath(indexName), data, TABLE_FILE_MAX_BYTES);
-            if (err == ENOENT) {
-                // No index lists the table: none is made to list nothing.
-            } else if (err) {
-                why = std::string(indexName) + ": " +
-                      (err == EFBIG ? "larger than any index (at most " + std::to_string(TABLE_FILE_MAX_BYTES) + ")"
-                                    : PlatErrorText(err));
-            } else {
-                std::string kept;
-                for (size_t at = 0; at + 4 <= data.size(); at += 4) {
-                    const auto* b = reinterpret_cast<const uint8_t*>(&data[at]);
-                    const int32_t n =
-                        int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-                    if (n != gDeleteNumber) kept.append(&data[at], 4);
+            std::string why, left, stay;
+            if (refused.empty()) {
+                PlatJournalLock lock(journal);
+                if (!lock.held()) refused = lock.error();
+                else if (leftoversNow() != leftovers)
+                    refused = "what the stopped change left changed while the question was open; nothing was deleted";
+                if (refused.empty()) {
+                    // What the stopped change left goes first (its journal
+                    // stands at the name this deletion's takes).
+                    const std::string folder = journal.substr(0, journal.find_last_of('/') + 1);
+                    for (size_t i = leftovers.size(); i-- > 0;) {
+                        errno = 0;
+                        if (std::remove((folder + leftovers[i]).c_str()) != 0 && errno != ENOENT)
+                            left += "\n" + leftovers[i] + ": " + PlatErrorText(errno ? errno : EIO);
+                    }
+                    std::string data;
+                    const std::string index = PlatResolvePath(indexName);
+                    const int err = PlatFileReadAll(index, data, TABLE_FILE_MAX_BYTES);
+                    std::unique_ptr<PlatAtomicFile> out;
+                    if (err == ENOENT) {
+                        // No index lists the table: none is made to list nothing.
+                    } else if (err) {
+                        why = std::string(indexName) + ": " +
+                              (err == EFBIG
+                                   ? "larger than any index (at most " + std::to_string(TABLE_FILE_MAX_BYTES) + ")"
+                                   : PlatErrorText(err));
+                    } else {
+                        std::string kept;
+                        for (size_t at = 0; at + 4 <= data.size(); at += 4) {
+                            const auto* b = reinterpret_cast<const uint8_t*>(&data[at]);
+                            const int32_t n = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                                      uint32_t(b[3]) << 24);
+                            if (n != gDeleteNumber) kept.append(&data[at], 4);
+                        }
+                        out = std::make_unique<PlatAtomicFile>(indexName);
+                        errno = 0;
+                        if (!out->file() ||
+                            (!kept.empty() && std::fwrite(kept.data(), 1, kept.size(), out->file()) != kept.size()) ||
+                            !out->Ready())
+                            why = std::string(indexName) + ": " +
+                                  PlatErrorText(out->error() ? out->error() : PlatWriteError());
+                        // An index kept in another folder (a link) cannot
+                        // be part of the folder's change: written first.
+                        else if (out->target().substr(0, out->target().find_last_of('/') + 1) != folder &&
+                                 !(folder.empty() && out->target().find('/') == std::string::npos)) {
+                            if (!out->Commit()) why = std::string(indexName) + ": " + PlatErrorText(out->error());
+                            out.reset();
+                        }
+                    }
+                    if (why.empty()) {
+                        // The index and the six files change as one: the
+                        // files go to copies named in the journal, which go
+                        // last, so a deletion stopped half-way is finished
+                        // or undone whole at the next meeting. A link in a
+                        // language's name holds no text and goes after.
+                        std::vector<std::string> removes, links;
+                        for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+                            const std::string name = folder + gDeleteStem + "." + TableLanguageSuffix[l];
+                            const std::string path = PlatResolvePath(name.c_str());
+                            struct stat st;
+                            if (::lstat(path.c_str(), &st) != 0) continue;
+                            (S_ISREG(st.st_mode) ? removes : links).push_back(path);
+                        }
+                        std::vector<PlatAtomicFile*> group;
+                        if (out) group.push_back(out.get());
+                        std::string failure;
+                        if (!group.empty() || !removes.empty()) {
+                            if (!PlatCommitTogether(group, journal, "delete " + gDeleteStem, failure, nullptr,
+                                                    removes)) {
+                                if (PlatJournalOnDisk(journal))
+                                    stay = failure + "; the next opening of the table finishes the deletion";
+                                else if (out) why = failure;
+                                else stay = failure;
+                            }
+                        }
+                        for (const std::string& l : links) {
+                            errno = 0;
+                            if (!DeleteFile(l.c_str()) && errno != ENOENT)
+                                left += "\n" + l + ": " + PlatErrorText(errno ? errno : EIO);
+                        }
+                    }
                 }
-                int written = 0;
-                if (!PlatFileWriteAtomic(indexName, kept.data(), kept.size(), &written))
-                    why = std::string(indexName) + ": " + PlatErrorText(written);
             }
-            if (!why.empty()) {
+            // The boxes after the lock is gone.
+            if (!refused.empty())
+                MessageBox(dlg, ("The table was not deleted.\n\n" + refused).c_str(), "Error", MB_OK | MB_ICONSTOP);
+            else if (!why.empty())
                 MessageBox(dlg, ("The table was not deleted: its index cannot be written.\n\n" + why).c_str(), "Error",
                            MB_OK | MB_ICONSTOP);
-                EndDialog(dlg, 0);
-                return TRUE;
-            }
-            // The files lie in the current directory: named without a path,
-            // a directory too long for a buffer never turns them into files
-            // somewhere else.
-            // One that stays (a read-only folder) is said: the index no
-            // longer lists the table, but its files are still there.
-            std::string left;
-            for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-                const std::string name = gDeleteStem + "." + TableLanguageSuffix[l];
-                errno = 0;
-                if (!DeleteFile(name.c_str()) && errno != ENOENT)
-                    left += "\n" + name + ": " + PlatErrorText(errno ? errno : EIO);
-            }
-            // The temporaries before the journal: one left without it
-            // would be taken for a stray and go at the next opening anyway.
-            const std::string folder = journal.substr(0, journal.find_last_of('/') + 1);
-            for (size_t i = leftovers.size(); i-- > 0;) {
-                errno = 0;
-                if (std::remove((folder + leftovers[i]).c_str()) != 0 && errno != ENOENT)
-                    left += "\n" + leftovers[i] + ": " + PlatErrorText(errno ? errno : EIO);
-            }
-            if (!left.empty())
+            else if (!stay.empty())
+                MessageBox(dlg, ("The table was taken out of its index, but its files stay:\n" + stay + left).c_str(),
+                           "Error", MB_OK | MB_ICONSTOP);
+            else if (!left.empty())
                 MessageBox(
                     dlg, ("The table was taken out of its index, but these files could not be deleted:" + left).c_str(),
                     "Error", MB_OK | MB_ICONSTOP);

@@ -62,6 +62,14 @@ bool ShowTable(HWND dlg) {
         TablesReportFailure(dlg);
         return false;
     }
+    // Only a table of the editor's own 250-byte records is edited: codes
+    // read at another size would be empty or cut, and a write would
+    // scramble them.
+    if (const std::string why = TablesRecordSizeRefusal(); !why.empty()) {
+        MessageBox(dlg, ("The table cannot be edited.\n\n" + why + ".").c_str(), "Error", MB_OK | MB_ICONSTOP);
+        TablesClearFailure();
+        return false;
+    }
     TablesClearFailure();
     TablesShowNext(dlg);
     return true;
@@ -290,7 +298,7 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             char before[TABLE_LANGUAGES][TABLE_RECORD];
             std::memcpy(before, EntryTable[EditCode], sizeof before);
             std::memcpy(EntryTable[EditCode], EditTexts, sizeof EditTexts);
-            const bool written = TablesWriteAll(TableKind, EditCode) != 0;
+            const bool written = TablesModifyEntry(TableKind, EditCode, before) != 0;
             if (!TablesCloseAll() || !written) {
                 // The code keeps its stored texts; the fields keep the typed ones.
                 std::memcpy(EntryTable[EditCode], before, sizeof before);

@@ -276,49 +276,15 @@ std::string StretchWhy(const std::vector<std::string>& datas, const std::vector<
     return "";
 }
 
-// Language files as a finished change leaves them (host paths): "" when
-// every one that holds a text is whole records of one size, the same in
-// every language, else why not. The size is the largest at which every
-// file is records of one text each; a file that reads at it as records
-// of a k times larger size (every text k records apart, the records
-// between empty) beside one whose records between are not empty is a
-// table of two sizes (a conversion stopped half-way).
-std::string AlikeWhy(const std::vector<std::string>& files) {
-    std::vector<std::string> datas, names;
-    size_t g = 0;
-    for (const std::string& f : files) {
-        std::string data;
-        if (const std::string why = ReadTable(f, kMaxRecord, data); !why.empty()) return why;
-        if (AllZero(data.data(), data.size())) continue;  // no text: any record size
-        g = Gcd(g, data.size());
-        datas.push_back(std::move(data));
-        names.push_back(f.substr(f.find_last_of('/') + 1));
-    }
-    if (datas.empty()) return "";
-    size_t record = 0;
-    for (size_t d = std::min<size_t>(g, size_t(kMaxRecord)); d >= size_t(kMinRecord) && !record; --d) {
-        if (g % d) continue;
-        bool all = true;
-        for (const std::string& data : datas) all = all && OneTextEach(data, d);
-        if (all) record = d;
-    }
-    if (!record) {
-        std::string sizes;
-        for (size_t i = 0; i < datas.size(); ++i)
-            sizes += (i ? ", " : "") + names[i] + " " + std::to_string(datas[i].size()) + " bytes";
-        return "no record size fits every file (" + sizes + ")";
-    }
-    return StretchWhy(datas, names, record);
-}
-
-std::string AlikeAnySize(const std::vector<std::string>& files) { return AlikeWhy(files); }
-
 // What a table's journal may change: its six language files, by Convert DB
-// or by the editor's writes (New Code, Modify Code).
+// or by the editor's writes (New Code, Modify Code), and with its kind's
+// index by Delete Table.
 PlatJournalOwner TableOwner(const std::string& journal) {
     const std::string table = JournalTable(journal);
-    PlatJournalOwner owner{{"convert " + table, "codes " + table}, {}, AlikeAnySize};
+    PlatJournalOwner owner{{"convert " + table, "codes " + table, "delete " + table}, {}};
     for (const char* suffix : TableLanguageSuffix) owner.targets.push_back(table + "." + suffix);
+    if (::strncasecmp(table.c_str(), "err", 3) == 0) owner.targets.push_back(TablesIndexName(TABLE_KIND_ERROR));
+    else owner.targets.push_back(TablesIndexName(TABLE_KIND_MENU));
     return owner;
 }
 
@@ -329,62 +295,6 @@ std::string FolderOfPath(const std::string& path) {
 
 std::string InFolderOf(const std::string& folder, const std::string& name) {
     return folder == "." ? name : folder + "/" + name;
-}
-
-// A stopped change whose journal cannot be read as it is, proved by its
-// temporaries alone: for each language file (through its link in the
-// folder, as the writer follows it) at most one temporary a process that
-// is gone (or this one) left, at least one in all, and the files as they stand once the
-// temporaries replace theirs whole records of one size, alike in every
-// language. The renames (temporary, target) in renames; "" when proved,
-// else why not.
-std::string ProveByTemps(const std::string& journal, std::vector<std::pair<std::string, std::string>>& renames) {
-    renames.clear();
-    const std::string folder = FolderOfPath(journal);
-    const PlatJournalOwner owner = TableOwner(journal);
-    std::vector<std::string> names;
-    for (const std::string& t : owner.targets) {
-        std::string to;
-        const std::string path = InFolderOf(folder, t);
-        if (PlatLinkTarget(path, to) != 0) to = path;
-        if (FolderOfPath(to) != folder && to != path) return t + " is a link into another folder";
-        names.push_back(to.substr(to.find_last_of('/') + 1));
-    }
-    std::vector<std::string> found[TABLE_LANGUAGES];
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (dirent* e = ::readdir(d))
-            for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-                const long pid = PlatTempOwner(e->d_name, names[size_t(l)]);
-                if (pid > 0 && (pid == ::getpid() || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))) {
-                    bool again = false;
-                    for (const std::string& f : found[l]) again = again || f == e->d_name;
-                    if (!again) found[l].push_back(e->d_name);
-                }
-            }
-        ::closedir(d);
-    }
-    std::vector<std::string> after;
-    std::vector<std::string> done;
-    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-        bool seen = false;
-        for (const std::string& n : done) seen = seen || n == names[size_t(l)];
-        if (seen) continue;  // two languages that are one file (a link)
-        done.push_back(names[size_t(l)]);
-        if (found[l].size() > 1)
-            return "two temporaries of " + names[size_t(l)] + " (" + found[l][0] + ", " + found[l][1] + ")";
-        const std::string target = InFolderOf(folder, names[size_t(l)]);
-        if (found[l].empty()) {
-            if (PlatFileExists(target.c_str())) after.push_back(target);
-            continue;
-        }
-        const std::string temp = InFolderOf(folder, found[l][0]);
-        struct stat st;
-        if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return found[l][0] + " is no file";
-        renames.emplace_back(temp, target);
-        after.push_back(temp);
-    }
-    if (renames.empty()) return "no temporary of the change is there";
-    return AlikeAnySize(after);
 }
 
 // The last conversion stopped after its journal was written.
@@ -400,24 +310,58 @@ std::vector<std::string>& ToldKept() {
 }  // namespace
 
 std::string TablesRecordSizeWhy(const std::vector<std::string>& names, const std::vector<std::string>& datas) {
+    // The editor's own records: each a text of at most 248 characters
+    // padded with zeros to 250, every file whole records. Anything else is
+    // records of another size (Convert DB's), or a table converted in part.
     const size_t size = TABLE_RECORD;
-    std::vector<std::string> whole;
-    for (size_t i = 0; i < datas.size(); ++i) {
+    std::string first;
+    for (size_t i = 0; i < datas.size() && first.empty(); ++i) {
         const std::string& data = datas[i];
-        whole.push_back(data.substr(0, data.size() - data.size() % size));
-        // Most records holding a second text after their own: records of
-        // a smaller size (a lone byte after a text is a record's own).
-        size_t records = 0, second = 0;
-        for (size_t at = 0; at + size <= data.size(); at += size, ++records) {
+        if (data.size() % size) {
+            first = names[i] + " is " + std::to_string(data.size()) + " bytes, not whole records of " +
+                    std::to_string(size);
+            break;
+        }
+        for (size_t at = 0; at < data.size(); at += size) {
             const char* r = data.data() + at;
             const size_t len = strnlen(r, size);
-            second += !AllZero(r + len, size - len);
+            if (len > size_t(TABLE_TEXT_MAX) || !AllZero(r + len, size - len)) {
+                first = names[i] + " record " + std::to_string(at / size + 1) + " is no text padded with zeros to " +
+                        std::to_string(size) + " bytes";
+                break;
+            }
         }
-        if (records >= 2 && second * 2 > records)
-            return names[i] + " does not hold " + std::to_string(size) + "-byte records: " + std::to_string(second) +
-                   " of its " + std::to_string(records) + " records hold a second text after their own";
     }
-    return StretchWhy(whole, names, size);
+    if (first.empty()) return "";
+    // Which size the files hold, for the words that say how to go on.
+    size_t g = 0;
+    std::vector<size_t> texts;
+    for (size_t i = 0; i < datas.size(); ++i)
+        if (!AllZero(datas[i].data(), datas[i].size())) {
+            g = Gcd(g, datas[i].size());
+            texts.push_back(i);
+        }
+    size_t record = 0;
+    for (size_t d = std::min<size_t>(g, size_t(kMaxRecord)); d >= size_t(kMinRecord) && !record && g; --d) {
+        if (g % d) continue;
+        bool all = true;
+        for (size_t i : texts) all = all && OneTextEach(datas[i], d);
+        if (all) record = d;
+    }
+    std::vector<std::string> whole;
+    for (size_t i : texts) whole.push_back(datas[i]);
+    std::vector<std::string> wholeNames;
+    for (size_t i : texts) wholeNames.push_back(names[i]);
+    const std::string two = record ? StretchWhy(whole, wholeNames, record) : std::string();
+    std::string stem = names.empty() ? std::string() : names.front();
+    if (const size_t dot = stem.find_last_of('.'); dot != std::string::npos) stem.erase(dot);
+    if (record && record != size && two.empty())
+        return first + ": the table " + stem + " holds records of " + std::to_string(record) +
+               " bytes. The editor writes 250-byte records only: convert the table first with Convert DB, present " +
+               "record size " + std::to_string(record) + ", new record size " + std::to_string(size);
+    return first + ": the table " + stem + " is not made of records of one size" +
+           (two.empty() ? "" : " (" + two + ")") +
+           ": no record size reads it whole, so neither the editor nor Convert DB changes it";
 }
 
 bool TablesConvertInPart() { return gInPart; }
@@ -438,72 +382,57 @@ void Tell(HWND owner, const std::string& text, UINT icon) {
     MessageBox(owner, text.c_str(), "Table", MB_OK | icon);
 }
 
-// The way out of a journal that cannot be finished as it is: finish the
-// change from its temporaries where they prove it, or set the journal and
-// them aside; or leave everything as it is. Asked once a run per journal.
+// The way out of a journal that cannot be finished as it is: undo the
+// change from the copies of the files it replaced where its journal proves
+// them, else set the journal and what the change left aside; or leave
+// everything as it is. Nothing the journal does not prove is finished.
+// Asked once a run per journal, without the folder's lock (another program
+// may save meanwhile); what is done is proven again under it.
 PlatJournalReport OfferWayOut(const std::string& journal, PlatJournalReport r, HWND owner) {
     auto& told = ToldKept();
     for (const std::string& t : told)
         if (t == journal) return r;
     told.push_back(journal);
-    std::vector<std::pair<std::string, std::string>> renames;
-    const std::string unproved = ProveByTemps(journal, renames);
-    std::string temps;
-    for (const auto& [temp, target] : renames)
-        temps += (temps.empty() ? "" : ", ") + temp.substr(temp.find_last_of('/') + 1);
-    const std::string head = journal + ": a change of this table stopped before its end, and its journal cannot be " +
-                             "finished as it is: " + r.text + ".";
-    const std::string aside = "set the journal and the change's temporaries aside in a folder beside the table (" +
-                              journal + ".aside), and the table's files stay as they are";
-    const std::string leave = "leave everything as it is; the table is not written while the journal is there";
-    int answer;
-    if (unproved.empty()) {
-        answer = MessageBox(owner,
-                            (head + "\n\nIts temporaries (" + temps +
-                             ") hold whole files of one record size, alike in every language.\n\nYes: finish the "
-                             "change: they replace their files.\nNo: " +
-                             aside + ".\nCancel: " + leave + ".")
-                                .c_str(),
-                            "Table", MB_YESNOCANCEL | MB_ICONQUESTION);
-    } else {
-        answer = MessageBox(owner,
-                            (head + "\n\nIts temporaries do not prove the change (" + unproved + ").\n\nYes: " + aside +
-                             ".\nNo: " + leave + ".")
-                                .c_str(),
-                            "Table", MB_YESNO | MB_ICONQUESTION);
-        if (answer == IDYES) answer = IDNO;  // set aside
-        else answer = IDCANCEL;
+    const PlatJournalOwner tableOwner = TableOwner(journal);
+    const std::string noUndo = PlatJournalUndoWhy(journal, tableOwner);
+    const std::string head = journal + ": a change of this table stopped before its end, and its journal does not " +
+                             "prove it: " + r.text + ". The change is not finished.";
+    const std::string where =
+        "a new folder beside the table (" + journal + ".aside, or .aside2 and on when that " + "name is taken)";
+    const std::string leave = "No: leave everything as it is; the table is not written while the journal is there, " +
+                              std::string("and the editor asks again when it is next started and opens the table.");
+    const std::string question =
+        noUndo.empty()
+            ? head + "\n\nYes: undo the change: every file of the table goes back to what it held before the change; " +
+                  "the files the change had already replaced, its temporaries and its journal are moved into " + where +
+                  ".\n" + leave
+            : head + "\n\nIt cannot be undone either: " + noUndo + ".\n\nYes: move the journal, the change's " +
+                  "temporaries and the copies it kept into " + where + "; the table's files stay as they stand now.\n" +
+                  leave;
+    if (MessageBox(owner, question.c_str(), "Table", MB_YESNO | MB_ICONQUESTION) != IDYES) return r;
+    std::string why, undone, place;
+    {
+        PlatJournalLock lock(journal);
+        if (!lock.held()) why = lock.error();
+        else place = PlatJournalSetAside(journal, tableOwner, &why, noUndo.empty(), &undone);
     }
-    if (answer == IDCANCEL) return r;
-    std::string done;
-    if (answer == IDYES) {
-        for (const auto& [temp, target] : renames) {
-            errno = 0;
-            if (std::rename(temp.c_str(), target.c_str()) != 0) {
-                Tell(owner,
-                     journal + ": " + target + ": " + PlatErrorText(errno ? errno : EIO) +
-                         (done.empty() ? "" : "; finished: " + done) + "; the journal is kept",
-                     MB_ICONSTOP);
-                return r;
-            }
-            done += (done.empty() ? "" : ", ") + target.substr(target.find_last_of('/') + 1);
-        }
-    }
-    std::string why;
-    std::string place = PlatJournalSetAside(journal, TableOwner(journal), &why);
     // Named whole, wherever the editor was started.
     char cwd[4096];
     if (!place.empty() && place[0] != '/' && ::getcwd(cwd, sizeof cwd)) place = std::string(cwd) + "/" + place;
     if (place.empty()) {
-        Tell(owner,
-             journal + ": " + (done.empty() ? "" : "finished: " + done + "; ") + "cannot be set aside: " + why +
-                 "; the journal is kept",
+        Tell(owner, journal + ": nothing was moved: " + why + "; the journal and the table's files stay as they are",
              MB_ICONSTOP);
         return r;
     }
-    r.state = done.empty() ? PlatJournalReport::SetAside : PlatJournalReport::Finished;
-    r.text = (done.empty() ? std::string() : "finished from its temporaries: " + done + "; ") + "set aside in " +
-             place + (why.empty() ? "" : " (" + why + ")");
+    r.state = PlatJournalReport::SetAside;
+    r.text = "set aside in " + place + ": the journal and the change's temporaries" +
+             (noUndo.empty()
+                  ? (undone.empty() ? std::string("; the change is undone: no file of the table had been replaced yet")
+                                    : "; the change is undone: " + undone +
+                                          " hold again what they held before it, and what it had written there is "
+                                          "in that folder too")
+                  : std::string("; the table's files stay as they stood")) +
+             (why.empty() ? "" : " (not moved: " + why + ")");
     Tell(owner, journal + ": " + r.text + ".", MB_ICONINFORMATION);
     return r;
 }
@@ -521,22 +450,27 @@ PlatJournalReport TablesConvertFinish(const std::string& file, HWND owner) {
             PlatRemoveStaleTemps(InFolderOf(FolderOfPath(journal), t));
         return PlatJournalReport{};
     }
-    // Another editor may be in the middle of this very change.
-    PlatJournalLock lock(journal);
-    if (!lock.held()) {
-        PlatJournalReport busy;
-        busy.state = PlatJournalReport::Kept;
-        busy.text = lock.error() + "; nothing renamed";
-        std::fprintf(stderr, "%s: %s\n", journal.c_str(), busy.text.c_str());
-        return busy;
+    PlatJournalReport r;
+    {
+        // Another editor may be in the middle of this very change. The lock
+        // goes before any box waits for the user.
+        PlatJournalLock lock(journal);
+        if (!lock.held()) {
+            PlatJournalReport busy;
+            busy.state = PlatJournalReport::Kept;
+            busy.text = lock.error() + "; nothing renamed";
+            std::fprintf(stderr, "%s: %s\n", journal.c_str(), busy.text.c_str());
+            return busy;
+        }
+        r = PlatJournalFinish(journal, TableOwner(journal));
     }
-    const PlatJournalReport r = PlatJournalFinish(journal, TableOwner(journal));
     if (r.state == PlatJournalReport::None) return r;
     std::fprintf(stderr, "%s: %s\n", journal.c_str(), r.text.c_str());
     const bool convert = r.kind.compare(0, 8, "convert ") == 0;
-    const std::string what = convert                               ? "A conversion of this table"
-                             : r.kind.compare(0, 6, "codes ") == 0 ? "A write of this table's codes"
-                                                                   : "A change of this table";
+    const std::string what = convert                                ? "A conversion of this table"
+                             : r.kind.compare(0, 6, "codes ") == 0  ? "A write of this table's codes"
+                             : r.kind.compare(0, 7, "delete ") == 0 ? "A deletion of this table"
+                                                                    : "A change of this table";
     if (r.state == PlatJournalReport::Finished) {
         MessageBox(owner, (what + " had stopped before its end; " + r.text + ".").c_str(), "Table",
                    MB_OK | MB_ICONINFORMATION);
@@ -659,50 +593,53 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 const std::string stem = file.substr(0, file.size() - 3);
                 std::vector<std::string> files;
                 for (const char* suffix : TableLanguageSuffix) files.push_back(stem + suffix);
-                // One editor at a time from the journal's look to the
-                // conversion's end: the check sees what is converted.
-                PlatJournalLock lock(TablesConvertJournal(file));
-                if (!lock.held()) {
-                    MessageBox(dlg, (lock.error() + ".\n\nNothing was converted.").c_str(), "Convert DB",
-                               MB_OK | MB_ICONSTOP);
-                    return TRUE;
-                }
-                // A conversion of this table that stopped half-way is
-                // finished first: the check then sees the table whole.
+                // A change of this table that stopped half-way is met
+                // first, its questions asked without the folder's lock.
+                const std::string journal = TablesConvertJournal(file);
                 if (TablesConvertFinish(file, dlg).state == PlatJournalReport::Kept) {
-                    MessageBox(dlg,
-                               (TablesConvertJournal(file) +
-                                ": an unfinished change of this table is kept.\n\nNothing was converted.")
-                                   .c_str(),
-                               "Convert DB", MB_OK | MB_ICONSTOP);
+                    MessageBox(
+                        dlg,
+                        (journal + ": an unfinished change of this table is kept.\n\nNothing was converted.").c_str(),
+                        "Convert DB", MB_OK | MB_ICONSTOP);
                     return TRUE;
                 }
-                // Every file is checked before any is replaced: sizes that
-                // do not fit the files would scramble or empty the table.
-                const std::string refusal = TablesConvertCheck(files, static_cast<int32_t>(p), static_cast<int32_t>(q));
-                if (!refusal.empty()) {
-                    MessageBox(dlg, (refusal + ".\n\nNothing was converted.").c_str(), "Convert DB",
-                               MB_OK | MB_ICONSTOP);
-                    return TRUE;
+                // One editor at a time from the journal's look to the
+                // conversion's end: the check sees what is converted. The
+                // lock goes before the box that says how it went.
+                std::string said;
+                {
+                    PlatJournalLock lock(journal);
+                    struct stat st;
+                    bool any = false;
+                    for (const std::string& f : files) any = any || PlatFileExists(f.c_str());
+                    if (!lock.held()) {
+                        said = lock.error() + ".\n\nNothing was converted.";
+                    } else if (::lstat(journal.c_str(), &st) == 0) {
+                        said = journal + ": an unfinished change of this table is there.\n\nNothing was converted.";
+                    } else if (const std::string refusal =
+                                   TablesConvertCheck(files, static_cast<int32_t>(p), static_cast<int32_t>(q));
+                               !refusal.empty()) {
+                        // Every file is checked before any is replaced: sizes
+                        // that do not fit the files would scramble or empty
+                        // the table.
+                        said = refusal + ".\n\nNothing was converted.";
+                    } else if (!any) {
+                        said = file + ": no file of this table exists.";
+                    } else {
+                        TablesClearFailure();
+                        if (!TablesConvertTable(files, static_cast<int32_t>(p), static_cast<int32_t>(q))) {
+                            // Stopped after its journal: some files may be
+                            // converted, and the next opening finishes the
+                            // others.
+                            said = (TablesConvertInPart() ? "The table was converted in part.\n\n"
+                                                          : "The table was not converted.\n\n") +
+                                   TablesFailure();
+                            TablesClearFailure();
+                        }
+                    }
                 }
-                bool any = false;
-                for (const std::string& f : files) any = any || PlatFileExists(f.c_str());
-                if (!any) {
-                    MessageBox(dlg, (file + ": no file of this table exists.").c_str(), "Convert DB",
-                               MB_OK | MB_ICONSTOP);
-                    return TRUE;
-                }
-                TablesClearFailure();
-                if (!TablesConvertTable(files, static_cast<int32_t>(p), static_cast<int32_t>(q))) {
-                    // Stopped after its journal: some files may be converted,
-                    // and the next opening finishes the others.
-                    const bool part = TablesConvertInPart();
-                    MessageBox(dlg,
-                               ((part ? "The table was converted in part.\n\n" : "The table was not converted.\n\n") +
-                                TablesFailure())
-                                   .c_str(),
-                               "Convert DB", MB_OK | MB_ICONSTOP);
-                    TablesClearFailure();
+                if (!said.empty()) {
+                    MessageBox(dlg, said.c_str(), "Convert DB", MB_OK | MB_ICONSTOP);
                     return TRUE;
                 }
             }

@@ -45,6 +45,9 @@ bool TablesConvertInPart();
 // others: records of another size, a conversion stopped half-way); "" when
 // they are.
 std::string TablesRecordSizeWhy(const std::vector<std::string>& names, const std::vector<std::string>& datas);
+// The same for the current table's files as they are on disk ("" when the
+// editor may write them).
+std::string TablesRecordSizeRefusal();
 // What a table's journal may change: its kinds and its six language files.
 PlatJournalOwner TablesJournalOwner(const std::string& journal);
 // Forgets which journals' ways out were offered in this run (a new start).

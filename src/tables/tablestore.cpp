@@ -3,6 +3,7 @@
 // text never moves to another code.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -144,22 +145,6 @@ std::string ChangedOnDisk(int32_t kind) {
     return "";
 }
 
-// The table's files as another program left them, read again: the codes
-// being written keep this editor's texts, every other code the disk's.
-bool Reopen(int32_t kind, int32_t first, int32_t last) {
-    std::vector<char> mine(size_t(last - first + 1) * TABLE_LANGUAGES * TABLE_RECORD);
-    std::memcpy(mine.data(), EntryTable[first], mine.size());
-    if (!CloseLanguageFiles(kind)) return false;
-    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-        const std::string name = LanguageFile(kind, TableNumber, l);
-        if (!OpenLanguage(kind, l, "r+b") && !PlatFileExists(name.c_str())) OpenLanguage(kind, l, "w+b");
-        if (!gLang[kind][l]) return Failed(name, PlatFileOpenError());
-    }
-    TablesLoadEntries(kind);
-    std::memcpy(EntryTable[first], mine.data(), mine.size());
-    return true;
-}
-
 bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     const size_t from = size_t(first - 1) * TABLE_RECORD, to = size_t(last) * TABLE_RECORD;
     // One editor at a time from the journal's look to the journal's
@@ -169,21 +154,16 @@ bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     PlatJournalLock lock(journal);
     if (!lock.held()) return TablesFailureSet(lock.error() + "; nothing was written");
     if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
-        return TablesFailureSet(journal + ": the journal of an earlier change is still there (" +
-                                (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
-                                "); nothing was written. Open the table again to finish that change or set it aside");
-    if (const std::string changed = ChangedOnDisk(kind); !changed.empty()) {
-        const int answer = MessageBox(
-            nullptr,
-            (changed + " changed on disk since this editor read it (another program wrote the table).\n\nYes: "
-                       "write this change into the table as it is on disk now (the other codes as they are there)."
-                       "\nNo: write nothing; the table's files stay as they are.")
-                .c_str(),
-            "Table", MB_YESNO | MB_ICONQUESTION);
-        if (answer != IDYES)
-            return TablesFailureSet(changed + ": changed on disk since it was read; nothing was written");
-        if (!Reopen(kind, first, last)) return false;
-    }
+        return TablesFailureSet(
+            journal + ": the journal of an earlier change is still there (" +
+            (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
+            "); nothing was written. The editor asks what to do with that change when the table is opened, once "
+            "each time the editor is started");
+    // A whole range is written from memory: a table another program wrote
+    // since it was read is not written over (no question is asked while
+    // the lock is held).
+    if (const std::string changed = ChangedOnDisk(kind); !changed.empty())
+        return TablesFailureSet(changed + ": changed on disk since it was read; nothing was written");
     std::string bytes[TABLE_LANGUAGES];
     std::vector<std::string> names, datas;
     for (int l = 0; l < TABLE_LANGUAGES; ++l) {
@@ -239,6 +219,184 @@ bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
         if (!OpenLanguage(kind, l, "r+b")) return Failed(gLangName[kind][l], PlatFileOpenError());
     }
     return true;
+}
+
+// Code `code`'s six records in the disk's bytes (empty past a file's end),
+// as the editor's slots hold them.
+void RecordsOf(const std::string (&bytes)[TABLE_LANGUAGES], int32_t code, char (*out)[TABLE_RECORD]) {
+    const size_t from = size_t(code - 1) * TABLE_RECORD;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::memset(out[l], 0, TABLE_RECORD);
+        if (bytes[l].size() >= from + TABLE_RECORD) std::memcpy(out[l], bytes[l].data() + from, TABLE_RECORD);
+        out[l][TABLE_RECORD - 1] = 0;
+    }
+}
+
+bool SameRecords(const char (*a)[TABLE_RECORD], const char (*b)[TABLE_RECORD]) {
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        if (std::strncmp(a[l], b[l], TABLE_RECORD) != 0) return false;
+    return true;
+}
+
+// The texts of two versions of a code that differ, language by language,
+// for a question that names both.
+std::string Differences(const char (*disk)[TABLE_RECORD], const char (*mine)[TABLE_RECORD]) {
+    static const char* const kLanguage[TABLE_LANGUAGES] = {"Italian", "English", "French",
+                                                           "German",  "Dutch",   "Spanish"};
+    std::string out;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        if (std::strncmp(disk[l], mine[l], TABLE_RECORD) == 0) continue;
+        out += std::string("\n") + kLanguage[l] + ": on disk \"" + disk[l] + "\", yours \"" + mine[l] + "\"";
+    }
+    return out;
+}
+
+// Reads the table's six files by name as they are now (another editor may
+// have replaced them since the streams were opened): a missing one reads
+// empty. False with the failure kept.
+bool ReadDisk(int32_t kind, std::string (&bytes)[TABLE_LANGUAGES], std::vector<std::string>& names,
+              std::vector<std::string>& datas) {
+    names.clear();
+    datas.clear();
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        const std::string name = LanguageFile(kind, TableNumber, l);
+        uint64_t length = 0;
+        const int err = PlatFileReadAll(PlatResolvePath(name.c_str()), bytes[l], TABLE_FILE_MAX_BYTES, &length);
+        if (err == EFBIG)
+            return TablesFailureSet(name + ": " + std::to_string(length) + " bytes, larger than any table (at most " +
+                                    std::to_string(TABLE_FILE_MAX_BYTES) + ")");
+        if (err && err != ENOENT) return Failed(name, err);
+        names.push_back(name);
+        datas.push_back(bytes[l]);
+    }
+    return true;
+}
+
+// Writes code `code`'s six records (EntryTable's slot) into the table's
+// files as they are on disk now, read, merged and written under the
+// folder's lock: every other code stays as the disk holds it. New Code
+// (append) whose code another program took meanwhile takes the next free
+// code and says which; Modify Code (base: the code's texts as this editor
+// read them) whose code another program changed asks first, naming both
+// texts, without the lock, and reads the disk again after the answer. The
+// code written, or 0 with the failure kept.
+int32_t WriteCode(int32_t kind, int32_t code, const char (*base)[TABLE_RECORD], bool append) {
+    const std::string journal = TablesConvertJournal(LanguageFile(kind, TableNumber, 0));
+    // Each text padded with zeros, as the editor's records are: whatever a
+    // slot held after its text's end is no part of it.
+    char mine[TABLE_LANGUAGES][TABLE_RECORD] = {};
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        std::memcpy(mine[l], EntryTable[code][l], strnlen(EntryTable[code][l], TABLE_TEXT_MAX));
+    char shown[TABLE_LANGUAGES][TABLE_RECORD] = {};
+    bool asked = false;
+    std::string moved;
+    for (int round = 0;; ++round) {
+        std::string question;
+        {
+            // One editor at a time from the journal's look to the journal's
+            // removal; the look comes before any writer is made, since a
+            // writer removes temporaries it takes for stale.
+            PlatJournalLock lock(journal);
+            if (!lock.held()) return TablesFailureSet(lock.error() + "; nothing was written");
+            if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
+                return TablesFailureSet(
+                    journal + ": the journal of an earlier change is still there (" +
+                    (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
+                    "); nothing was written. The editor asks what to do with that change when the table is opened, "
+                    "once each time the editor is started");
+            std::string bytes[TABLE_LANGUAGES];
+            std::vector<std::string> names, datas;
+            if (!ReadDisk(kind, bytes, names, datas)) return 0;
+            if (std::string why = TablesRecordSizeWhy(names, datas); !why.empty())
+                return TablesFailureSet(why + "; nothing was written");
+            size_t longest = 0;
+            for (const std::string& b : bytes) longest = std::max(longest, b.size());
+            const int32_t codes = int32_t(std::min<size_t>(longest / TABLE_RECORD, TABLE_LAST_CODE));
+            char disk[TABLE_LANGUAGES][TABLE_RECORD];
+            RecordsOf(bytes, code, disk);
+            if (append && code <= codes) {
+                char none[TABLE_LANGUAGES][TABLE_RECORD] = {};
+                if (!SameRecords(disk, none)) {
+                    // Another program's code is never written over: this
+                    // one goes after the last code on disk.
+                    const int32_t taken = code;
+                    code = codes + 1;
+                    if (code > TABLE_LAST_CODE)
+                        return TablesFailureSet("code " + std::to_string(taken) + " of table " +
+                                                std::to_string(TableNumber) +
+                                                " was taken meanwhile by another program, and the table is now full; "
+                                                "nothing was written");
+                    moved = "Code " + std::to_string(taken) + " was taken meanwhile by another program: these texts " +
+                            "are saved as code " + std::to_string(code) + ".";
+                    RecordsOf(bytes, code, disk);
+                }
+            }
+            if (!append && !SameRecords(disk, base) && !(asked && SameRecords(disk, shown)) &&
+                !SameRecords(disk, mine)) {
+                std::memcpy(shown, disk, sizeof shown);
+                question = "Code " + std::to_string(code) + " of table " + std::to_string(TableNumber) +
+                           " was changed by another program since this editor read it:" + Differences(disk, mine) +
+                           "\n\nYes: write yours over it.\nNo: write nothing; the code keeps the texts on disk.";
+            } else {
+                const size_t from = size_t(code - 1) * TABLE_RECORD, to = size_t(code) * TABLE_RECORD;
+                std::unique_ptr<PlatAtomicFile> out[TABLE_LANGUAGES];
+                for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+                    const std::string& name = names[size_t(l)];
+                    std::string& data = bytes[l];
+                    if (data.size() < to) data.resize(to, 0);
+                    std::memcpy(&data[from], mine[l], TABLE_RECORD);
+                    out[l] = std::make_unique<PlatAtomicFile>(name.c_str());
+                    FILE* o = out[l]->file();
+                    errno = 0;
+                    if (!o) return Failed(name, out[l]->error());
+                    if (std::fwrite(data.data(), 1, data.size(), o) != data.size() && !out[l]->error())
+                        return Failed(name);
+                    if (!out[l]->Ready()) return Failed(name, out[l]->error());
+                }
+                // Two language names that are one file (a link beside it):
+                // the last language written is what the file holds.
+                for (int l = 0; l < TABLE_LANGUAGES; ++l)
+                    for (int m = l + 1; m < TABLE_LANGUAGES && out[l]; ++m)
+                        if (out[m] && out[m]->target() == out[l]->target()) out[l].reset();
+                std::vector<PlatAtomicFile*> group;
+                for (int l = 0; l < TABLE_LANGUAGES; ++l)
+                    if (out[l]) group.push_back(out[l].get());
+                std::string failure;
+                std::vector<std::string> renamed;
+                if (!PlatCommitTogether(group, journal, TablesJournalKind(false, journal), failure, &renamed)) {
+                    if (!PlatJournalOnDisk(journal)) return TablesFailureSet(failure);
+                    std::string done;
+                    for (const std::string& r : renamed) done += (done.empty() ? "" : ", ") + r;
+                    return TablesFailureSet("written: " + (done.empty() ? std::string("none yet") : done) + "; " +
+                                            failure + "; the next opening of the table finishes the change");
+                }
+                // The streams read the new files, and the editor holds the
+                // codes as they are now (the bytes just written).
+                CloseLanguageFiles(kind);
+                for (int l = 0; l < TABLE_LANGUAGES; ++l)
+                    if (!OpenLanguage(kind, l, "r+b")) return Failed(names[size_t(l)], PlatFileOpenError());
+                size_t longestNow = 0;
+                for (const std::string& b : bytes) longestNow = std::max(longestNow, b.size());
+                const int32_t now = int32_t(std::min<size_t>(longestNow / TABLE_RECORD, TABLE_LAST_CODE));
+                for (int32_t c = 1; c <= TABLE_LAST_CODE; ++c) {
+                    if (c <= now) RecordsOf(bytes, c, EntryTable[c]);
+                    else
+                        for (int l = 0; l < TABLE_LANGUAGES; ++l) EntryTable[c][l][0] = 0;
+                }
+                break;
+            }
+        }
+        // Asked without the lock; the disk is read again after the answer.
+        if (round >= 3)
+            return TablesFailureSet("code " + std::to_string(code) +
+                                    " keeps being changed by another program; nothing was written");
+        if (MessageBox(nullptr, question.c_str(), "Table", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return TablesFailureSet("code " + std::to_string(code) +
+                                    " was changed by another program; nothing was written, it keeps the texts on disk");
+        asked = true;
+    }
+    if (!moved.empty()) MessageBox(nullptr, moved.c_str(), "Table", MB_OK | MB_ICONINFORMATION);
+    return code;
 }
 
 TableDuplicate FindDuplicate(const char (*texts)[TABLE_RECORD], int32_t skip) {
@@ -340,6 +498,10 @@ int TablesOpenLanguageFiles(int mode) {
 int TablesAppendIndex(int32_t kind, int32_t number) {
     const char* name = TablesIndexName(kind);
     if (!name) return 0;
+    // Read and written under the folder's lock: two editors making tables
+    // at once both find theirs listed.
+    PlatJournalLock lock(PlatResolvePath(name));
+    if (!lock.held()) return TablesFailureSet(lock.error() + "; " + name + " was not written");
     // Read and written whole, as the language files are: a failed write
     // leaves the old index as it was. An index whose length is not a
     // multiple of 4 ends in a partial number: the new one goes after the
@@ -399,9 +561,24 @@ int32_t TablesLoadEntries(int32_t kind) {
     return static_cast<int32_t>(codes) + 1;
 }
 
+std::string TablesRecordSizeRefusal() {
+    if (!KindOk(TableKind)) return "";
+    std::string bytes[TABLE_LANGUAGES];
+    std::vector<std::string> names, datas;
+    if (!ReadDisk(TableKind, bytes, names, datas)) return TablesFailure();
+    return TablesRecordSizeWhy(names, datas);
+}
+
 int TablesAppendEntry(int32_t kind, int32_t code) {
     if (!KindOk(kind) || code < 1 || code > TABLE_LAST_CODE) return 0;
-    return WriteRecords(kind, code, code) ? 1 : 0;
+    const int32_t written = WriteCode(kind, code, nullptr, true);
+    if (written) NextCode = written;
+    return written;
+}
+
+int TablesModifyEntry(int32_t kind, int32_t code, const char (*before)[TABLE_RECORD]) {
+    if (!KindOk(kind) || code < 1 || code > TABLE_LAST_CODE || !before) return 0;
+    return WriteCode(kind, code, before, false) ? 1 : 0;
 }
 
 int TablesWriteAll(int32_t kind, int32_t lastCode) {

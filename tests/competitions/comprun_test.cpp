@@ -260,8 +260,8 @@ TEST(CompRun, AKeptRewardJournalIsSetAsideAndTheRunGoesOn) {
     std::ostringstream log;
     EXPECT_EQ(CompRun(o, error, log), 0) << error;
     EXPECT_NE(log.str().find("set aside in the folder reward.jnl.aside of the game's folder; option.dat and "
-                             "PlayerUse.dat stay as they are. Why: a journal of an earlier version naming a file "
-                             "outside its folder"),
+                             "PlayerUse.dat are left as they stand, and may hold part of that reward. Why: a journal "
+                             "of an earlier version, which names no size or checksum of its temporaries"),
               std::string::npos)
         << log.str();
     EXPECT_FALSE(std::filesystem::exists("reward.jnl"));

@@ -1116,6 +1116,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              const pid_t gone = GonePid();
              const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone) + ".1";
              WriteFile(left, std::string(31740, 'h'));
+             EXPECT_TRUE(MarkAsWritersTemporary(left));
              // The player's own files that only look like temporaries stay.
              const std::string own = Slot(SAVE_KIND_LEAGUE) + ".tmp20240101",
                                other = Slot(SAVE_KIND_LEAGUE) + ".tmp99999999.1";

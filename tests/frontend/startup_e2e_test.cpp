@@ -70,7 +70,7 @@ TEST(QuenorStartUp, AKeptRewardJournalIsSetAsideAndStraysGo) {
     const std::string shot = BinaryDir() + "/quenor --frames 80 --step 16 --script script.txt > out.txt 2>&1";
     ASSERT_EQ(RunBounded(shot.c_str()), 0) << ReadFile("out.txt");
     EXPECT_NE(ReadFile("out.txt").find("its journal and temporaries are set aside in the folder reward.jnl.aside of "
-                                       "the game's folder; option.dat and PlayerUse.dat stay as they are"),
+                                       "the game's folder; option.dat and PlayerUse.dat are left as they stand"),
               std::string::npos)
         << ReadFile("out.txt");
     EXPECT_EQ(ReadFile("option.dat"), options);
@@ -82,6 +82,7 @@ TEST(QuenorStartUp, AKeptRewardJournalIsSetAsideAndStraysGo) {
     EXPECT_GT(ReadFile("sshot00.ppm").size(), 640u * 480u);
 
     WriteFile("option.dat.tmp" + gone + ".2", "stray");
+    ASSERT_TRUE(MarkAsWritersTemporary("option.dat.tmp" + gone + ".2"));
     WriteFile("option.dat.tmp20240101", "the player's copy");
     ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile("out.txt");
     EXPECT_FALSE(std::filesystem::exists("option.dat.tmp" + gone + ".2"));

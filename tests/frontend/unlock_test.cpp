@@ -106,3 +106,29 @@ TEST_F(Unlocks, AFailedWriteKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two rewards won at once in one folder: the second, written after the
+// first reached the disk, keeps the first's unlocks and stars beside its
+// own (read, merged and written under the folder's lock).
+TEST_F(Unlocks, ARewardKeepsTheUnlocksAnotherRewardStoredMeanwhile) {
+    GameOptionBlock other = PlayerSettingsBlock();
+    other.unlock[3] = 1;
+    other.unlock[20] = 1;
+    ASSERT_TRUE(PlatFileWriteAtomic("option.dat", &other, sizeof other));
+    const std::string stars = "-1\n-1\n-1\n198\n";
+    ASSERT_TRUE(PlatFileWriteAtomic("PlayerUse.dat", stars.data(), stars.size()));
+    UnlockSet(5);
+    std::string why;
+    ASSERT_TRUE(CompetitionRewardWrite(&why)) << why;
+    GameOptionBlock back;
+    ASSERT_TRUE(GameOptionRead(&back));
+    EXPECT_EQ(back.unlock[3], 1);
+    EXPECT_EQ(back.unlock[5], 1);
+    EXPECT_EQ(back.unlock[20], 1);
+    EXPECT_EQ(ReadFile("PlayerUse.dat"),
+              "-1\n-1\n-1\n198\n-1\n193\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n2\n");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // that cannot be made, leaves the old file whole and no temporary behind.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -292,20 +293,33 @@ TEST(AtomicFile, EachWriterHasItsTemporaryAndLeftoversGo) {
         EXPECT_TRUE(spa.Commit()) << PlatErrorText(spa.error());
     }
     EXPECT_EQ(ReadFile("men1000.eng"), "second");
-    // A process that has ended: its number is free.
-    const pid_t child = GonePid();
-    ASSERT_GT(child, 0);
-    const std::string gone = std::to_string(child), live = std::to_string(::getppid());
-    const std::vector<std::string> removed = {"men1000.eng.tmp" + gone + ".3"};
-    const std::vector<std::string> kept = {"men1000.eng.tmp" + live + ".1", "men1000.eng.tmpx" + gone,
-                                           "men1000.eng.tmp" + gone + ".3x", "men1000.ita.tmp" + gone + ".1",
-                                           "men1000.eng.tmp" + gone};
-    for (const auto& name : removed) WriteFile(name, "half");
+    // What a writer left is known by its mark and its lock, not by the
+    // number in its name: a living process's number (reused, or another
+    // namespace's) loses nothing, and a marked temporary whose lock someone
+    // holds (a writer elsewhere) stays, as does a user's file of the form.
+    const std::string live = std::to_string(::getppid());
+    const std::string left = "men1000.eng.tmp" + live + ".3", held = "men1000.eng.tmp" + live + ".4";
+    const std::string users = "men1000.eng.tmp" + live + ".5";
+    const std::vector<std::string> kept = {held,
+                                           users,
+                                           "men1000.eng.tmpx" + live,
+                                           "men1000.eng.tmp" + live + ".3x",
+                                           "men1000.ita.tmp" + live + ".1",
+                                           "men1000.eng.tmp" + live};
+    WriteFile(left, "half");
     for (const auto& name : kept) WriteFile(name, "other");
+    for (const std::string& name : {left, held, "men1000.ita.tmp" + live + ".1"})
+        if (::setxattr(name.c_str(), PLAT_TEMP_MARK, "1", 1, 0) != 0) GTEST_SKIP() << "no user attributes here";
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     ASSERT_TRUE(PlatFileWriteAtomic("men1000.spa", "new", 3));
-    for (const auto& name : removed) EXPECT_FALSE(PlatFileExists(name.c_str())) << name;
+    ::close(holder);
+    EXPECT_FALSE(PlatFileExists(left.c_str())) << left;
     for (const auto& name : kept) EXPECT_EQ(ReadFile(name), "other") << name;
     EXPECT_EQ(FilesIn("."), 2 + int(kept.size()));
+    char mark[4];
+    EXPECT_LT(::getxattr("men1000.eng", PLAT_TEMP_MARK, mark, sizeof mark), 0) << "the file kept the writer's mark";
 }
 
 // Another user's file the writer may write, in a shared folder whose sticky
@@ -479,20 +493,26 @@ TEST(AtomicFile, AJournalIsCheckedWholeBeforeAnythingIsRenamed) {
         {"an entry naming a whole path",
          [&] { WriteFile("abc.jnl", withEntry(1, tempB + "/" + root + "home/thesis.txt/9/0000000000000000\n")); },
          "damaged: entry 2 is no entry"},
-        {"an entry naming ..", [&] { WriteFile("abc.jnl", withEntry(1, "../b.dat/9/0000000000000000\n")); },
+        {"an entry naming ..", [&] { WriteFile("abc.jnl", withEntry(1, "../b.dat/9/0000000000000000/-/-/-\n")); },
          "outside the journal's folder"},
         {"a target outside the change",
          [&] {
              WriteFile("x.dat", "mine");
-             WriteFile("abc.jnl", withEntry(2, "x.dat.tmp5.1/x.dat/4/0000000000000000\n"));
+             WriteFile("abc.jnl", withEntry(2, "x.dat.tmp5.1/x.dat/4/0000000000000000/-/-/-\n"));
          },
          "x.dat is no file of this change"},
         {"a user's file as the temporary",
          [&] {
              WriteFile("b.dat.tmp20240101", "mine");
-             WriteFile("abc.jnl", withEntry(1, "b.dat.tmp20240101/b.dat/4/0000000000000000\n"));
+             WriteFile("abc.jnl", withEntry(1, "b.dat.tmp20240101/b.dat/4/0000000000000000/-/-/-\n"));
          },
          "is no temporary this program writes"},
+        {"a user's file as the copy of a replaced file",
+         [&] {
+             WriteFile("b.dat.old", "mine");
+             WriteFile("abc.jnl", withEntry(1, tempB + "/b.dat/9/0000000000000000/b.dat.old/4/0000000000000000\n"));
+         },
+         "b.dat.old is no copy this program keeps of b.dat"},
         {"another change's kind",
          [&] { WriteFile("abc.jnl", Sealed(lines[0] + "kind reward\n" + lines[2] + lines[3] + lines[4] + lines[5])); },
          "of another change (reward)"},
@@ -643,6 +663,9 @@ TEST(AtomicFile, TheClearingOfDeadTemporariesTakesOnlyTheirExactForm) {
     WriteFile(unsealed, "left too");
     WriteFile("abc.jnl.tmp" + gone + ".5",
               Sealed("quenor journal 2\nkind test abc\nentries 1\n" + unsealed + "/b.dat/8/0000000000000000\n"));
+    // What a killed writer leaves carries its mark.
+    for (const std::string& name : {listed, "b.dat.tmp" + gone + ".3", unsealed})
+        if (::setxattr(name.c_str(), PLAT_TEMP_MARK, "1", 1, 0) != 0) GTEST_SKIP() << "no user attributes here";
     ASSERT_TRUE(PlatFileWriteAtomic("b.dat", "new", 3));
     for (const auto& name : kept) EXPECT_TRUE(PlatFileExists(name.c_str())) << name;
     EXPECT_TRUE(std::filesystem::is_directory("b.dat.tmp" + gone + ".2"));
@@ -671,13 +694,11 @@ TEST(AtomicFile, PutsAsideTheFileALinkLeadsTo) {
 
 }  // namespace
 
-// A journal of the earlier version (whole paths, no sizes or sums) is
-// finished where it proves itself under today's rules: plain names in its
-// own folder, the temporaries gone only for the first entries (renamed
-// before the stop) and the rest there. Anything else is kept, and a kept
-// journal set aside moves, with its change's temporaries, into a folder
-// beside it that is named; nothing is deleted.
-TEST(AtomicFile, AnEarlierJournalIsFinishedWhereItProvesItselfElseSetAside) {
+// A journal of the earlier version (whole paths, no sizes or sums) proves
+// nothing: it is never obeyed, whatever its temporaries hold, and set
+// aside it moves, with its change's temporaries, into a folder beside it
+// that is named; nothing is deleted, and the files stay as they are.
+TEST(AtomicFile, AnEarlierJournalIsNeverObeyedAndIsSetAside) {
     TempDir dir;
     const pid_t gone = GonePid();
     ASSERT_GT(gone, 0);
@@ -691,12 +712,11 @@ TEST(AtomicFile, AnEarlierJournalIsFinishedWhereItProvesItselfElseSetAside) {
         const char* what;
         std::vector<const char*> temps;  // present
         bool whole;                      // whole paths, as the earlier writer held them
-        const char* kept;                // why, or null: finished
     } cases[] = {
-        {"stopped after a, plain names", {"b.dat", "c.dat"}, false, nullptr},
-        {"stopped before a, whole paths", {"a.dat", "b.dat", "c.dat"}, true, nullptr},
-        {"b gone but c there", {"a.dat", "c.dat"}, false, "whose temporary b.dat.tmp"},
-        {"every temporary gone", {}, false, "whose temporaries are all gone"},
+        {"stopped after a, plain names", {"b.dat", "c.dat"}, false},
+        {"stopped before a, whole paths", {"a.dat", "b.dat", "c.dat"}, true},
+        {"b gone but c there", {"a.dat", "c.dat"}, false},
+        {"every temporary gone", {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -708,22 +728,100 @@ TEST(AtomicFile, AnEarlierJournalIsFinishedWhereItProvesItselfElseSetAside) {
         const std::string journal = old(c.whole ? dir.path() + "/game/" : "");
         WriteFile("abc.jnl", journal);
         const PlatJournalReport r = PlatJournalFinish("abc.jnl", kOwner);
-        if (!c.kept) {
-            EXPECT_EQ(r.state, PlatJournalReport::Finished) << r.text;
-            for (const char* n : {"a.dat", "b.dat", "c.dat"})
-                EXPECT_EQ(ReadFile(n),
-                          std::string(c.temps.size() == 3 || std::string(n) != "a.dat" ? "new " : "old ") + n);
-            EXPECT_EQ(FilesIn("."), 3);
+        EXPECT_EQ(r.state, PlatJournalReport::Kept);
+        EXPECT_NE(r.text.find("a journal of an earlier version, which names no size or checksum of its "
+                              "temporaries: nothing it lists is proven"),
+                  std::string::npos)
+            << r.text;
+        EXPECT_NE(PlatJournalUndoWhy("abc.jnl", kOwner), "");
+        std::string why;
+        EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why, true), "") << "undone without a proof";
+        EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why), "abc.jnl.aside") << why;
+        EXPECT_EQ(ReadFile("abc.jnl.aside/abc.jnl"), journal);
+        for (const char* n : c.temps) EXPECT_EQ(ReadFile("abc.jnl.aside/" + temp(n)), "new " + std::string(n));
+        for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), "old " + std::string(n));
+        EXPECT_EQ(FilesIn("."), 4) << "the three files and the folder set aside";
+        ASSERT_EQ(::chdir(".."), 0);
+    }
+}
+
+// A change stopped half-way whose journal is sound but cannot be finished
+// (a temporary damaged after the stop) is undone from the copies the change
+// kept of the files it replaced: every file holds what it held before, and
+// each file the change had replaced, the temporaries and the journal lie in
+// the folder set aside. A copy that does not hold what the journal names
+// undoes nothing.
+TEST(AtomicFile, AStoppedChangeThatCannotBeFinishedIsUndoneWhole) {
+    TempDir dir;
+    for (bool copyDamaged : {false, true}) {
+        SCOPED_TRACE(copyDamaged);
+        std::filesystem::remove_all("game");
+        ::mkdir("game", 0755);
+        ASSERT_EQ(::chdir("game"), 0);
+        for (const char* n : {"a.dat", "b.dat", "c.dat"}) WriteFile(n, "old " + std::string(n));
+        ASSERT_FALSE(CommitThree(3));  // a and b renamed, c waits
+        EXPECT_EQ(ReadFile("a.dat"), "new a.dat");
+        const std::string journal = ReadFile("abc.jnl");
+        std::string tempC, keepA;
+        for (const auto& e : std::filesystem::directory_iterator(".")) {
+            const std::string n = e.path().filename().string();
+            if (PlatTempOwner(n, "c.dat") > 0) tempC = n;
+            if (PlatKeepOwner(n, "a.dat") > 0) keepA = n;
+        }
+        ASSERT_FALSE(tempC.empty());
+        ASSERT_FALSE(keepA.empty());
+        EXPECT_EQ(ReadFile(keepA), "old a.dat");
+        WriteFile(tempC, "damaged");
+        if (copyDamaged) WriteFile(keepA, "old a.daX");
+        const PlatJournalReport r = PlatJournalFinish("abc.jnl", kOwner);
+        EXPECT_EQ(r.state, PlatJournalReport::Kept) << r.text;
+        const std::string noUndo = PlatJournalUndoWhy("abc.jnl", kOwner);
+        std::string why, undone;
+        if (copyDamaged) {
+            EXPECT_NE(noUndo.find("the copy " + keepA + " of a.dat does not hold the file it replaced"),
+                      std::string::npos)
+                << noUndo;
+            EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why, true), "");
+            EXPECT_NE(why.find("cannot be undone"), std::string::npos) << why;
+            EXPECT_EQ(ReadFile("abc.jnl"), journal) << "nothing moved";
         } else {
-            EXPECT_EQ(r.state, PlatJournalReport::Kept);
-            EXPECT_NE(r.text.find(c.kept), std::string::npos) << r.text;
-            std::string why;
-            EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why), "abc.jnl.aside") << why;
-            EXPECT_EQ(ReadFile("abc.jnl.aside/abc.jnl"), journal);
-            for (const char* n : c.temps) EXPECT_EQ(ReadFile("abc.jnl.aside/" + temp(n)), "new " + std::string(n));
+            EXPECT_EQ(noUndo, "");
+            EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why, true, &undone), "abc.jnl.aside") << why;
+            EXPECT_EQ(undone, "a.dat, b.dat");
             for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), "old " + std::string(n));
+            EXPECT_EQ(ReadFile("abc.jnl.aside/a.dat"), "new a.dat");
+            EXPECT_EQ(ReadFile("abc.jnl.aside/b.dat"), "new b.dat");
+            EXPECT_EQ(ReadFile("abc.jnl.aside/" + tempC), "damaged");
+            EXPECT_EQ(ReadFile("abc.jnl.aside/abc.jnl"), journal);
             EXPECT_EQ(FilesIn("."), 4) << "the three files and the folder set aside";
+            EXPECT_EQ(FilesIn("abc.jnl.aside"), 4);
         }
         ASSERT_EQ(::chdir(".."), 0);
     }
+}
+
+// A setting aside stopped half-way (killed after some files were moved)
+// goes on into the same folder at the next meeting: the change never lies
+// split over two, and the folder says it is whole once the journal is in.
+TEST(AtomicFile, ASettingAsideStoppedHalfWayGoesOnIntoItsFolder) {
+    TempDir dir;
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) WriteFile(n, "old " + std::string(n));
+    ASSERT_FALSE(CommitThree(1));
+    std::vector<std::string> temps;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().find(".tmp") != std::string::npos) temps.push_back(e.path().filename());
+    ASSERT_EQ(temps.size(), 3u);
+    WriteFile(temps[0], "damaged");
+    ASSERT_EQ(PlatJournalFinish("abc.jnl", kOwner).state, PlatJournalReport::Kept);
+    // As a killed setting aside leaves it: its folder marked, one file in.
+    ASSERT_EQ(::mkdir("abc.jnl.aside", 0755), 0);
+    WriteFile("abc.jnl.aside/.setting-aside", "abc.jnl\n");
+    ASSERT_EQ(::rename(temps[1].c_str(), ("abc.jnl.aside/" + temps[1]).c_str()), 0);
+    std::string why;
+    EXPECT_EQ(PlatJournalSetAside("abc.jnl", kOwner, &why), "abc.jnl.aside") << why;
+    EXPECT_FALSE(std::filesystem::exists("abc.jnl.aside2"));
+    EXPECT_FALSE(std::filesystem::exists("abc.jnl.aside/.setting-aside"));
+    for (const std::string& t : temps) EXPECT_TRUE(std::filesystem::exists("abc.jnl.aside/" + t)) << t;
+    EXPECT_TRUE(std::filesystem::exists("abc.jnl.aside/abc.jnl"));
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), "old " + std::string(n));
 }

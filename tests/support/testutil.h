@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +111,13 @@ inline pid_t GonePid() {
     const pid_t pid = SpawnShell("exit 0");
     if (pid > 0) WaitChild(pid, 60, "a child that ends at once");
     return pid;
+}
+
+// Gives a file the mark the atomic writer gives its temporaries (the name
+// of platform/platfile.h's PLAT_TEMP_MARK), as a writer killed before its
+// rename leaves it; false where the file system keeps no such attributes.
+inline bool MarkAsWritersTemporary(const std::string& path) {
+    return ::setxattr(path.c_str(), "user.quenor.temporary", "1", 1, 0) == 0;
 }
 
 // std::system with a deadline: the command runs under /bin/sh in a process

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -186,10 +187,7 @@ TEST_F(Editor, NewCodeRefusesARepeatedTextOfTheSameLanguage) {
 TEST_F(Editor, ModifyRewritesTheShownCodeInPlace) {
     MakeTable("err", 1000, 8);
     WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
-    // Record 7 carries bytes after its text that a rewrite would lose.
-    std::string ita = ReadFile(File("err", 1000, 0));
-    ita[6 * TABLE_RECORD + 200] = 'Z';
-    WriteFile(File("err", 1000, 0), ita);
+    const std::string ita = ReadFile(File("err", 1000, 0));
     std::string steps = "menu 212\npress 701\ndialog 204\n";
     for (int i = 0; i < 6; ++i) steps += "press 411\n";
     EXPECT_EQ(Run(steps + "expect 611 6\nexpect 216 t1000-6-eng\npress 701\nenabled 702 1\n"
@@ -359,7 +357,6 @@ TEST_F(Editor, ConvertNeverDestroysATable) {
 TEST_F(Editor, AFailedWriteIsReportedAndTheFilesStayAsTheyWere) {
     MakeTable("err", 1000, 3);
     WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
-    WriteFile(File("err", 1000, 0), ReadFile(File("err", 1000, 0)) + "partial record");
     auto files = [&] {
         std::string all;
         for (int l = 0; l < TABLE_LANGUAGES; ++l) all += ReadFile(File("err", 1000, l)) + "|";
@@ -728,19 +725,21 @@ TEST_F(Editor, NewCodeIsInAllSixLanguagesOrNone) {
     const std::string sixth = std::string("set 215 sei\nset 216 six\n") + "press 701\npress 702\n";
     EXPECT_EQ(Run("menu 210\npress 701\nanswer no\ndialog 201\n" + sixth + "answer ok\npress 703\n"), 0);
     EXPECT_TRUE(
-        Logged("its journal cannot be finished as it is: a journal of an earlier version naming a file "
-               "outside its folder"));
-    EXPECT_TRUE(Logged("Its temporaries do not prove the change (no temporary of the change is there)"));
+        Logged("its journal does not prove it: a journal of an earlier version, which names no size or checksum "
+               "of its temporaries: nothing it lists is proven; kept as it is, nothing renamed. The change is not "
+               "finished."));
+    EXPECT_TRUE(Logged("It cannot be undone either: its journal does not prove it"));
     EXPECT_TRUE(
-        Logged("the journal of an earlier change is still there (unfinished); nothing was written. Open the "
-               "table again to finish that change or set it aside"));
+        Logged("the journal of an earlier change is still there (unfinished); nothing was written. The editor asks "
+               "what to do with that change when the table is opened, once each time the editor is started"));
     for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)), before[l]) << l;
     EXPECT_EQ(ReadFile(dir_.file("home/thesis.txt")), "my thesis");
     EXPECT_EQ(ReadFile(dir_.file("err1000.cvt")), old);
     // Set aside (Yes), it is moved whole beside the table, and the code is
     // written.
     EXPECT_EQ(Run("menu 210\npress 701\nanswer yes\nanswer ok\ndialog 201\n" + sixth + "press 703\n"), 0);
-    EXPECT_TRUE(Logged("set aside in " + dir_.file("err1000.cvt.aside")));
+    EXPECT_TRUE(Logged("set aside in " + dir_.file("err1000.cvt.aside") +
+                       ": the journal and the change's temporaries; the table's files stay as they stood."));
     EXPECT_EQ(ReadFile(dir_.file("err1000.cvt.aside/err1000.cvt")), old);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("err1000.cvt")));
     EXPECT_EQ(ReadFile(File("err", 1000, 1)).substr(5 * TABLE_RECORD), Record("six"));
@@ -781,8 +780,8 @@ TEST_F(Editor, NewCodeAndDeleteUndoOnlyWhatTheyDid) {
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
     const int code = WithoutRoot([&] {
         if (Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n") != 0) return 1;
-        if (!Logged("The table was taken out of its index, but these files could not be deleted:")) return 2;
-        if (!Logged("err2000.ita: Permission denied")) return 3;
+        if (!Logged("The table was taken out of its index, but its files stay:\n")) return 2;
+        if (!Logged("err2000.cvt: Permission denied; no file changed")) return 3;
         return 0;
     });
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
@@ -812,9 +811,10 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
 // A New Code stopped between its renames, then its journal damaged or
 // replaced: New Code tried again deletes nothing (the temporaries holding
 // the change stay, byte for byte, whatever stands at the journal's name),
-// and the next opening offers a way out: the temporaries prove the change
-// (whole 250-byte records, alike in every language), so Yes finishes it
-// and the journal is moved aside, never deleted.
+// and the next opening offers a way out. Nothing proves the change, so it
+// is neither finished nor undone: Yes moves the journal, the temporaries
+// and the copies of the replaced files aside, never deleting any, and the
+// table stays as it stood.
 TEST_F(Editor, AJournalThatCannotBeReadLosesNothingAndHasAWayOut) {
     const std::string newCode = "menu 210\npress 701\n";
     const std::string sixth = std::string(kSixTexts) + "press 701\npress 702\n";
@@ -862,47 +862,98 @@ TEST_F(Editor, AJournalThatCannotBeReadLosesNothingAndHasAWayOut) {
         }
         c.damage(dir_.file("err1000.cvt"));
         const auto before = FolderBytes(dir_.path());
-        ASSERT_EQ(before.size(), 6u + 1 + 1 + 4) << "the journal and 4 temporaries";
+        ASSERT_EQ(before.size(), 6u + 1 + 1 + 4 + 6) << "the journal, 4 temporaries and 6 copies";
         // Left as it is (Cancel), the next New Code is refused, and deletes
         // nothing.
-        EXPECT_EQ(Run(newCode + "answer cancel\ndialog 201\nset 215 sei\npress 701\npress 702\nanswer ok\npress 703\n"),
-                  0);
-        EXPECT_TRUE(Logged("Its temporaries (err1000.fra.tmp"));
+        EXPECT_EQ(Run(newCode + "answer no\ndialog 201\nset 215 sei\npress 701\npress 702\nanswer ok\npress 703\n"), 0);
+        EXPECT_TRUE(Logged("It cannot be undone either: its journal does not prove it"));
+        EXPECT_FALSE(Logged("Yes: undo"));
         EXPECT_TRUE(Logged("the journal of an earlier change is still there"));
         EXPECT_TRUE(FolderBytes(dir_.path()) == before);
     }
-    // Finished from its temporaries (Yes): every language holds code 5.
+    // Set aside (Yes): everything the change left is moved, nothing is
+    // finished from what no record proves, and the table stays as it stood.
+    const auto before = FolderBytes(dir_.path());
     EXPECT_EQ(Run(newCode + "answer yes\nanswer ok\ndialog 201\nexpect 611 6\npress 703\n"), 0);
-    EXPECT_TRUE(
-        Logged("finished from its temporaries: err1000.fra, err1000.ted, err1000.ola, err1000.spa; set aside "
-               "in " +
-               dir_.file("err1000.cvt.aside")));
-    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)).size(), 5u * TABLE_RECORD) << l;
-    EXPECT_EQ(ReadFile(File("err", 1000, 3)).substr(4 * TABLE_RECORD), Record("eins"));
+    EXPECT_TRUE(Logged("set aside in " + dir_.file("err1000.cvt.aside") +
+                       ": the journal and the change's temporaries; the table's files stay as they stood."));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        EXPECT_EQ(ReadFile(File("err", 1000, l)), before.at("/" + File("err", 1000, l).substr(dir_.path().size() + 1)))
+            << l;
     struct stat st;
     EXPECT_EQ(::lstat(dir_.file("err1000.cvt.aside/err1000.cvt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was moved, not removed";
-    EXPECT_EQ(FolderBytes(dir_.path()).size(), 6u + 1 + 2) << "a temporary stayed";
+    const auto after = FolderBytes(dir_.path());
+    EXPECT_EQ(after.size(), before.size() + 1) << "something was deleted";
+    for (const auto& [name, bytes] : before) {
+        const std::string base = name.substr(1);
+        const bool there = after.count(name) ? after.at(name) == bytes
+                                             : after.count("/err1000.cvt.aside/" + base) &&
+                                                   after.at("/err1000.cvt.aside/" + base) == bytes;
+        EXPECT_TRUE(there) << name;
+    }
 }
 
-// A table whose Convert DB stopped after one language, its journal then
-// removed by hand: New Code refuses to write 250-byte records into files of
-// 50-byte ones, and changes nothing.
-TEST_F(Editor, NewCodeRefusesATableOfTwoRecordSizes) {
-    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-        std::string data;
-        for (int c = 1; c <= 20; ++c) data += Record(Joined("m", c, TableLanguageSuffix[l]), l == 0 ? 250 : 50);
-        WriteFile(File("men", 2000, l), data);
+// The editor opens a table for New Code and Modify Code only when every
+// record is a text padded with zeros to 250 bytes: a table of another
+// record size (Convert DB's 50), of two sizes (a conversion stopped by an
+// earlier version), or with bytes after a text is refused in words that
+// say what to give Convert DB, and nothing changes.
+TEST_F(Editor, OnlyATableOfTheEditorsOwnRecordsIsEdited) {
+    const struct {
+        const char* what;
+        std::function<std::string(int l, int c)> record;
+        int codes;
+        const char* said;
+    } cases[] = {
+        {"two sizes", [](int l, int c) { return Record(Joined("m", c, TableLanguageSuffix[l]), l == 0 ? 250 : 50); },
+         20,
+         "men2000.eng record 1 is no text padded with zeros to 250 bytes: the table men2000 is not made of records "
+         "of one size (men2000.ita holds records of 250 bytes and men2000.eng of 50): no record size reads it whole"},
+        {"converted to 50", [](int l, int c) { return Record(Joined("m", c, TableLanguageSuffix[l]), 50); }, 20,
+         "men2000.ita record 1 is no text padded with zeros to 250 bytes: the table men2000 holds records of 50 "
+         "bytes. The editor writes 250-byte records only: convert the table first with Convert DB, present record "
+         "size 50, new record size 250"},
+        {"bytes after a text",
+         [](int l, int c) {
+             std::string r = Record(Joined("m", c, TableLanguageSuffix[l]));
+             if (c == 7 && l == 2) r[200] = 'Z';
+             return r;
+         },
+         8, "men2000.fra record 7 is no text padded with zeros to 250 bytes"},
+        {"a small table converted to 50",
+         [](int l, int c) { return Record(Joined("m", c, TableLanguageSuffix[l]), 50); }, 3,
+         "men2000.ita is 150 bytes, not whole records of 250: the table men2000 holds records of 50 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+            std::string data;
+            for (int code = 1; code <= c.codes; ++code) data += c.record(l, code);
+            WriteFile(File("men", 2000, l), data);
+        }
+        WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
+        const auto before = FolderBytes(dir_.path());
+        for (const char* menu : {"210", "212"}) {
+            EXPECT_EQ(Run(std::string("menu 112\nmenu ") + menu + "\nset 614 2000\npress 701\nanswer ok\nmenu 106\n"),
+                      0);
+            EXPECT_TRUE(Logged(std::string("The table cannot be edited.\n\n") + c.said)) << menu;
+            EXPECT_TRUE(FolderBytes(dir_.path()) == before) << menu;
+        }
     }
-    WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
-    const auto before = FolderBytes(dir_.path());
-    EXPECT_EQ(Run("menu 112\nmenu 210\nset 614 2000\npress 701\ndialog 201\n" + std::string(kSixTexts) +
-                  "press 701\npress 702\nanswer ok\npress 703\n"),
+    // Converted back as the words say, the table is edited and keeps every
+    // code.
+    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 0) +
+                  "\nset 1027 50\nset 1029 250\npress 1\nmenu 112\nmenu 210\nset 614 2000\npress 701\ndialog "
+                  "201\nexpect 611 4\n" +
+                  std::string(kSixTexts) + "press 701\npress 702\npress 703\n"),
               0);
-    EXPECT_TRUE(
-        Logged("men2000.eng does not hold 250-byte records: 4 of its 4 records hold a second text after their "
-               "own (convert the table with Convert DB first); nothing was written"));
-    EXPECT_TRUE(FolderBytes(dir_.path()) == before);
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::string want;
+        for (int code = 1; code <= 3; ++code) want += Record(Joined("m", code, TableLanguageSuffix[l]));
+        EXPECT_EQ(ReadFile(File("men", 2000, l)).substr(0, want.size()), want) << l;
+        EXPECT_EQ(ReadFile(File("men", 2000, l)).size(), 4u * TABLE_RECORD) << l;
+    }
 }
 
 // Delete Table after a stopped New Code: its box names the table with one
@@ -923,7 +974,7 @@ TEST_F(Editor, DeleteTableTakesWhatAStoppedChangeLeft) {
               0);
     EXPECT_TRUE(
         Logged("A change of this table stopped before its end and left these files, which are deleted with "
-               "the table:\nerr1000.cvt\nerr1000.fra.tmp"));
+               "the table:\nerr1000.cvt\nerr1000.eng.keep"));
     EXPECT_EQ(ReadFile(dir_.file("error.dat")), "");
     EXPECT_TRUE(FolderBytes(dir_.path()).size() == 1) << "only the index stays";
     // A new table 1000 is made and listed once.
@@ -937,6 +988,88 @@ TEST_F(Editor, DeleteTableTakesWhatAStoppedChangeLeft) {
     EXPECT_EQ(Run("menu 40010\nset 614 1000\npress 701\ndialog 102\npress 1\n"), 0);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("error.dat")));
     EXPECT_TRUE(FolderBytes(dir_.path()).empty());
+}
+
+// Delete Table is one change of the index and the six files: stopped
+// half-way (killed), the next opening of the table finishes it whole; when
+// a file changed since the stop, nothing proves the rest, and Yes undoes it
+// whole from the copies the deletion kept: the table listed again, every
+// file as it was.
+TEST_F(Editor, AStoppedDeleteTableIsFinishedOrUndoneWhole) {
+    const std::string remove = "menu 40010\nset 614 1000\npress 701\ndialog 102\npress 1\n";
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        std::filesystem::remove_all(dir_.path());
+        std::filesystem::create_directory(dir_.path());
+        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        MakeTable("err", 1000, 3);
+        WriteFile(dir_.file("error.dat"), IndexBytes({1000, 2000}));
+        const auto before = FolderBytes(dir_.path());
+        PlatCommitStopAt(4);  // the index, Italian and English gone; French waits
+        EXPECT_EQ(Run(remove + "answer ok\n"), 0);
+        PlatCommitStopAt(0);
+        EXPECT_TRUE(Logged("The table was taken out of its index, but its files stay:"));
+        EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({2000}));
+        EXPECT_FALSE(PlatFileExists(File("err", 1000, 0).c_str()));
+        EXPECT_TRUE(PlatFileExists(File("err", 1000, 2).c_str()));
+        if (!changed) {
+            // New Code of that number finishes the deletion first, then
+            // makes the table new and lists it once.
+            EXPECT_EQ(Run("menu 210\nset 614 1000\npress 701\nanswer ok\ndialog 201\nexpect 611 1\npress 703\n"), 0);
+            EXPECT_TRUE(Logged("A deletion of this table had stopped before its end; finished: err1000.fra, "));
+            EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({2000, 1000}));
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)), "") << l;
+            EXPECT_EQ(FolderBytes(dir_.path()).size(), 7u) << "a copy or the journal stayed";
+            continue;
+        }
+        WriteFile(File("err", 1000, 2), Record("the user's French"));
+        EXPECT_EQ(
+            Run("menu 210\nset 614 1000\npress 701\nanswer yes\nanswer ok\ndialog 201\nexpect 611 4\npress 703\n"), 0);
+        EXPECT_TRUE(Logged("Yes: undo the change"));
+        EXPECT_TRUE(
+            Logged("; the change is undone: error.dat, err1000.ita, err1000.eng hold again what they held "
+                   "before it"));
+        EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000}));
+        for (int l = 0; l < TABLE_LANGUAGES; ++l)
+            if (l != 2)
+                EXPECT_EQ(ReadFile(File("err", 1000, l)),
+                          before.at("/" + File("err", 1000, l).substr(dir_.path().size() + 1)))
+                    << l;
+        EXPECT_EQ(ReadFile(File("err", 1000, 2)), Record("the user's French"));
+    }
+}
+
+// A Convert DB stopped half-way whose temporary was then damaged: its
+// journal proves neither the change nor its end, so Yes undoes it from the
+// copies the conversion kept: every language back at 50-byte records
+// exactly, the converted files and the temporaries in the folder set aside.
+TEST_F(Editor, NoOnAStoppedConvertDBPutsTheTableBackWhole) {
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::string data;
+        for (int c = 1; c <= 3; ++c) data += Record(Joined("m", c, TableLanguageSuffix[l]), 50);
+        WriteFile(File("men", 2000, l), data);
+    }
+    WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
+    const auto before = FolderBytes(dir_.path());
+    PlatCommitStopAt(3);
+    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 0) +
+                  "\nset 1027 50\nset 1029 250\npress 1\nanswer ok\npress 2\n"),
+              0);
+    PlatCommitStopAt(0);
+    EXPECT_EQ(ReadFile(File("men", 2000, 1)).size(), 3u * TABLE_RECORD) << "English was converted before the stop";
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+        if (PlatTempOwner(e.path().filename().string(), "men2000.spa") > 0) WriteFile(e.path().string(), "cut");
+    EXPECT_EQ(Run("menu 112\nmenu 210\nset 614 2000\npress 701\nanswer yes\nanswer ok\nanswer ok\nmenu 106\n"), 0);
+    EXPECT_TRUE(Logged("men2000.spa.tmp"));
+    EXPECT_TRUE(Logged("Yes: undo the change"));
+    EXPECT_TRUE(
+        Logged("; the change is undone: men2000.ita, men2000.eng hold again what they held before it, and "
+               "what it had written there is in that folder too."));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        EXPECT_EQ(ReadFile(File("men", 2000, l)), before.at("/" + File("men", 2000, l).substr(dir_.path().size() + 1)))
+            << l;
+    EXPECT_EQ(ReadFile(dir_.file("men2000.cvt.aside/men2000.eng")).size(), 3u * TABLE_RECORD);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("men2000.cvt")));
 }
 
 // A language file that is a link to another name in its folder: a New Code
@@ -964,6 +1097,7 @@ TEST_F(Editor, AStoppedChangeThroughALinkIsFinished) {
     ASSERT_GT(gone, 0);
     const std::string stray = dir_.file("eng.txt.tmp" + std::to_string(gone) + ".1");
     WriteFile(stray, "stray");
+    ASSERT_EQ(::setxattr(stray.c_str(), PLAT_TEMP_MARK, "1", 1, 0), 0);
     WriteFile(dir_.file("err1000.ita.tmp20240101"), "mine");
     const auto before = ReadFile(File("err", 1000, 0));
     EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\npress 703\n"), 0);
@@ -973,10 +1107,9 @@ TEST_F(Editor, AStoppedChangeThroughALinkIsFinished) {
 }
 
 // Two editors of one table: while another program holds the table's lock,
-// New Code waits a bounded time and then refuses in words, writing
-// nothing; a table another program wrote since it was read is written over
-// only when asked (No leaves it, Yes writes this code into the table as it
-// is now, the other program's codes kept).
+// New Code waits a bounded time and then refuses in words (naming the
+// folder), writing nothing; a table another program wrote since it was
+// read is merged, never written over unasked.
 TEST_F(Editor, TwoEditorsNeverWriteOneTableAtOnce) {
     NoHang guard(30);
     MakeTable("err", 1000, 4);
@@ -1008,35 +1141,70 @@ TEST_F(Editor, TwoEditorsNeverWriteOneTableAtOnce) {
     EXPECT_EQ(::write(done[1], "x", 1), 1);
     EXPECT_GE(WaitChild(other, 60, "the other editor's lock holder"), 0);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
-    EXPECT_TRUE(
-        Logged("another program (a table editor, the game or comprun) is changing files there; waited 0.1 s "
-               "for it; nothing was written"));
+    EXPECT_TRUE(Logged(std::filesystem::canonical(dir_.path()).string() +
+                       ": another program (a table editor, the game or comprun) is changing files there; waited 0.1 s "
+                       "for it; nothing was written"));
     EXPECT_TRUE(FolderBytes(dir_.path()) == before);
 
-    // The table changed on disk between this editor's reading and its save.
-    auto program = [&](int32_t code, const char* text) {
-        return [this, code, text] {
-            TableKind = TABLE_KIND_ERROR;
-            TableNumber = 1000;
-            ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
-            TablesLoadEntries(TABLE_KIND_ERROR);
-            std::string eng = ReadFile(File("err", 1000, 1));
-            eng.replace(0, 11, "other's one");
-            ASSERT_TRUE(PlatFileWriteAtomic(File("err", 1000, 1).c_str(), eng.data(), eng.size()));
-            for (int l = 0; l < TABLE_LANGUAGES; ++l) std::strcpy(EntryTable[code][l], text);
-            if (!TablesAppendEntry(TABLE_KIND_ERROR, code)) std::puts(TablesFailure().c_str());
-            TablesCloseAll();
-        };
+    // Another program wrote the table between this editor's reading and its
+    // save: read, merged and written under the lock, its codes stay. A new
+    // code it took meanwhile sends this one to the next free code, said.
+    auto write = [this](int32_t code, int lang, const char* text) {
+        std::string f = ReadFile(File("err", 1000, lang));
+        f.resize(std::max(f.size(), size_t(code) * TABLE_RECORD), '\0');
+        f.replace(size_t(code - 1) * TABLE_RECORD, TABLE_RECORD, Record(text));
+        ASSERT_TRUE(PlatFileWriteAtomic(File("err", 1000, lang).c_str(), f.data(), f.size()));
+    };
+    auto load = [] {
+        TableKind = TABLE_KIND_ERROR;
+        TableNumber = 1000;
+        ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
+        NextCode = TablesLoadEntries(TABLE_KIND_ERROR);
     };
     const std::string unchanged = ReadFile(File("err", 1000, 0));
-    EXPECT_EQ(RunDialogScript("answer no\n", program(5, "mine"), &out_), 0);
-    EXPECT_TRUE(Logged("err1000.eng changed on disk since this editor read it"));
-    EXPECT_NE(out_.find("err1000.eng: changed on disk since it was read; nothing was written"), std::string::npos)
-        << out_;
-    EXPECT_EQ(ReadFile(File("err", 1000, 0)), unchanged);
-    EXPECT_EQ(RunDialogScript("answer yes\n", program(5, "mine"), &out_), 0);
-    const std::string eng = ReadFile(File("err", 1000, 1));
-    EXPECT_EQ(eng.substr(0, TABLE_RECORD), Record("other's one"));
-    EXPECT_EQ(eng.substr(4 * TABLE_RECORD), Record("mine"));
-    EXPECT_EQ(ReadFile(File("err", 1000, 0)).substr(4 * TABLE_RECORD), Record("mine"));
+    EXPECT_EQ(RunDialogScript(
+                  "answer ok\n",
+                  [&] {
+                      load();
+                      for (int l = 0; l < TABLE_LANGUAGES; ++l) write(5, l, "theirs");
+                      for (int l = 0; l < TABLE_LANGUAGES; ++l) std::strcpy(EntryTable[5][l], "mine");
+                      EXPECT_EQ(TablesAppendEntry(TABLE_KIND_ERROR, 5), 6) << TablesFailure();
+                      EXPECT_EQ(NextCode, 6);
+                      TablesCloseAll();
+                  },
+                  &out_),
+              0);
+    EXPECT_TRUE(Logged("Code 5 was taken meanwhile by another program: these texts are saved as code 6."));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        const std::string f = ReadFile(File("err", 1000, l));
+        EXPECT_EQ(f.substr(4 * TABLE_RECORD), Record("theirs") + Record("mine")) << l;
+    }
+    // A code another program changed is written over only when asked, the
+    // question naming both texts; a code it changed beside stays.
+    for (const char* answer : {"no", "yes"}) {
+        SCOPED_TRACE(answer);
+        EXPECT_EQ(RunDialogScript(
+                      std::string("answer ") + answer + "\n",
+                      [&] {
+                          load();
+                          write(1, 1, (std::string("other's ") + answer).c_str());
+                          write(2, 3, "other's two");
+                          char before[TABLE_LANGUAGES][TABLE_RECORD];
+                          std::memcpy(before, EntryTable[1], sizeof before);
+                          std::strcpy(EntryTable[1][1], "my one");
+                          if (!TablesModifyEntry(TABLE_KIND_ERROR, 1, before)) std::puts(TablesFailure().c_str());
+                          TablesCloseAll();
+                      },
+                      &out_),
+                  0);
+        EXPECT_TRUE(
+            Logged("Code 1 of table 1000 was changed by another program since this editor read it:\nEnglish: "
+                   "on disk \"other's " +
+                   std::string(answer) + "\", yours \"my one\""));
+        EXPECT_EQ(ReadFile(File("err", 1000, 1)).substr(0, TABLE_RECORD),
+                  Record(std::string(answer) == "yes" ? "my one" : "other's no"));
+        EXPECT_EQ(ReadFile(File("err", 1000, 3)).substr(TABLE_RECORD, TABLE_RECORD), Record("other's two"));
+        EXPECT_EQ(ReadFile(File("err", 1000, 0)),
+                  unchanged.substr(0, 4 * TABLE_RECORD) + Record("theirs") + Record("mine"));
+    }
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -130,16 +131,15 @@ TEST_F(TableStore, ARollOverOpensATableThatExistsInsteadOfTruncatingIt) {
 }
 
 TEST_F(TableStore, ATableWithSomeOfItsFiles) {
-    // Italian holds two codes, English one and an incomplete record, the
-    // other four are missing.
+    // Italian holds two codes, English one, the other four are missing.
     WriteFile(FileOf(dir_, "men", 1000, 0), StoreRecord("uno") + StoreRecord("due"));
-    WriteFile(FileOf(dir_, "men", 1000, 1), StoreRecord("one") + "partial");
+    WriteFile(FileOf(dir_, "men", 1000, 1), StoreRecord("one"));
     TableKind = TABLE_KIND_MENU;
     TableNumber = 1000;
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
     EXPECT_EQ(TablesLoadEntries(TableKind), 3);
     EXPECT_STREQ(EntryTable[2][0], "due");
-    EXPECT_STREQ(EntryTable[2][1], "");  // the incomplete record is no code
+    EXPECT_STREQ(EntryTable[2][1], "");  // a record the file lacks reads empty
     AppendCode(3, "tre");
     TablesCloseAll();
     // Nothing that existed was truncated; code 3 lies at 500 in every file.
@@ -164,7 +164,7 @@ TEST_F(TableStore, TwoLanguageNamesThatAreOneFileAreBothWritten) {
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
     EXPECT_EQ(TablesLoadEntries(TableKind), 2);
     TablesClearFailure();
-    EXPECT_EQ(TablesAppendEntry(TableKind, 2), 1) << TablesFailure();
+    EXPECT_EQ(TablesAppendEntry(TableKind, 2), 2) << TablesFailure();
     TablesCloseAll();
     EXPECT_EQ(TablesFailure(), "");
     EXPECT_EQ(ReadFile(FileOf(dir_, "men", 1000, 0)), StoreRecord("one") + StoreRecord(""));
@@ -212,3 +212,35 @@ TEST_F(TableStore, IndexFiles) {
     EXPECT_EQ(ReadFile(dir_.file("menu.dat")), StoreIndexBytes({1000, 2000, 3000, 4000}));
     EXPECT_EQ(TablesOpenIndex(TABLE_KIND_ERROR, false), nullptr);
 }
+
+namespace {
+
+// Two editors making new tables at once: every number reaches the index
+// (each append reads, merges and writes it under the folder's lock).
+TEST_F(TableStore, TablesMadeAtOnceAreAllListed) {
+    std::fflush(nullptr);
+    pid_t children[2];
+    for (int k = 0; k < 2; ++k) {
+        children[k] = ::fork();
+        if (children[k] == 0) {
+            for (int32_t i = 1; i <= 15; ++i)
+                if (!TablesAppendIndex(TABLE_KIND_MENU, (k + 1) * 1000 + i)) ::_exit(1);
+            ::_exit(0);
+        }
+        ASSERT_GT(children[k], 0);
+    }
+    for (pid_t child : children) {
+        const int status = WaitChild(child, 60, "an editor appending to the index");
+        EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    FILE* f = TablesOpenIndex(TABLE_KIND_MENU, false);
+    ASSERT_NE(f, nullptr);
+    std::vector<int32_t> listed = TablesReadIndex(f);
+    std::sort(listed.begin(), listed.end());
+    std::vector<int32_t> all;
+    for (int k = 1; k <= 2; ++k)
+        for (int32_t i = 1; i <= 15; ++i) all.push_back(k * 1000 + i);
+    EXPECT_EQ(listed, all);
+}
+
+}  // namespace
