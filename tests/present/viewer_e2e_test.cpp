@@ -24,6 +24,7 @@
 #include "match/match.h"
 #include "matchstate/match_state.h"
 #include "platform/dinput.h"
+#include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
 #include "present/confirm3d.h"
@@ -723,6 +724,90 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
     ExpectTitleInBand(sound, {-70, 86, 70, 98}, "the sound screen");
     ExpectTitleInBand(camera, {-156, 94, -6, 106}, "the camera angles");
     ExpectTitleInBand(save, {-70, 90, 70, 102}, "the save-replay screen");
+}
+
+// The sound switched off from the pause menu (SOUND, the master's switch,
+// OK, yes), two seconds played in silence, then on again the same way: the
+// recording, read where each step stood in it, is silent while the sound is
+// off and for ten seconds afterwards sounds as the match did before, the
+// crowd's murmur under every 0.4 s of it (each as loud as the quietest
+// before, within a tenth).
+TEST_F(ViewerGameTest, TheMatchSoundsAgainWhenItsSoundIsSwitchedBackOn) {
+    ::setenv("QUENOR_SOUND_OUT", dir_.file("sound.wav").c_str(), 1);
+    // Where the recording stands now, in ms: it holds the session from its
+    // first pass on, on the driven clock.
+    uint32_t start = 0;
+    bool started = false;
+    const auto recorded = [&] { return size_t(timeGetTime() - start); };
+    int32_t phase = 0, playFrames = 0;
+    size_t before[2] = {0, 0}, off = 0, on = 0, end = 0;
+    ScreenRecord* last = nullptr;
+    const int rc = Run(
+        [&] {
+            ScreenRecord* cur = CurScreen;
+            const bool entered = cur != last;
+            last = cur;
+            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
+                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
+            auto escape = [this] {
+                PlatInputKey(kEscape, true);
+                After(2, [] { PlatInputKey(kEscape, false); });
+            };
+            if (!started) start = timeGetTime() - 40, started = true;
+            if (playing) {
+                ++playFrames;
+                if (phase == 0 && playFrames == 10) before[0] = recorded();
+                if (phase == 0 && playFrames == 50) before[1] = recorded(), phase = 1, escape();
+                if (phase == 2 && playFrames == 60) off = recorded();
+                if (phase == 2 && playFrames == 100) phase = 3, escape();
+                if (phase == 4 && playFrames == 110) on = recorded();
+                if (phase == 4 && playFrames == 360) end = recorded(), PostQuitMessage(0);
+            }
+            if (cur == &PauseScreen && entered) After(15, [this, phase] { ClickRow(this, phase % 2 ? 5 : 0); });
+            if (cur == &ScreenSoundOpt3d && entered) {
+                After(20, [this] { Click(130, 108); });  // the master's switch
+                After(30, [this] { Click(200, 384); });  // OK
+            }
+            if (cur == &ScreenConfirm3d && entered) {
+                After(20, [this] { Click(240, 280); });  // yes
+                After(21, [&phase] { ++phase; });
+            }
+        },
+        3000);
+    ::unsetenv("QUENOR_SOUND_OUT");
+    EXPECT_GE(rc, 0);
+    ASSERT_EQ(phase, 4) << "both trips to the sound screen";
+    ASSERT_GT(end, on);
+    EXPECT_EQ(LiveSetup.options.sound[5].on, 1);
+    const std::string wav = ReadFile(dir_.file("sound.wav"));
+    const auto word = [&](size_t at) { return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8; };
+    ASSERT_GT(wav.size(), 44u);
+    const uint32_t channels = word(22), rate = word(24) | word(26) << 16, bits = word(34);
+    ASSERT_EQ(bits, 16u);
+    const size_t stretch = size_t(rate) * 4 / 10 * channels * 2;
+    EXPECT_NEAR(double(wav.size() - 44) / (rate * channels * 2), end / 1000.0, 0.1) << "the session's length";
+    // The root mean square of each 0.4 s from `from` to `to` ms.
+    const auto levels = [&](size_t fromMs, size_t toMs) {
+        std::vector<double> out;
+        const size_t from = fromMs * rate / 1000 * channels * 2, to = toMs * rate / 1000 * channels * 2;
+        for (size_t at = from; at + stretch <= to && 44 + at + stretch <= wav.size(); at += stretch) {
+            double sum = 0;
+            for (size_t i = at; i < at + stretch; i += 2) {
+                const double x = int16_t(word(44 + i));
+                sum += x * x;
+            }
+            out.push_back(std::sqrt(sum / double(stretch / 2)));
+        }
+        return out;
+    };
+    const std::vector<double> control = levels(before[0], before[1]), silent = levels(off, off + 800),
+                              back = levels(on, end);
+    ASSERT_GE(control.size(), 3u);
+    ASSERT_GE(back.size(), 20u);
+    const double quietest = *std::min_element(control.begin(), control.end());
+    EXPECT_GT(quietest, 100) << "the crowd murmurs before the sound goes off";
+    for (double level : silent) EXPECT_EQ(level, 0) << "off";
+    for (size_t i = 0; i < back.size(); ++i) EXPECT_GE(back[i], 0.9 * quietest) << "0.4 s stretch " << i << " after on";
 }
 
 }  // namespace
