@@ -25,6 +25,9 @@ uint64_t gPendingUnits = 0;  // ms x rate not yet turned into whole frames
 int64_t gPulledAhead = 0;
 
 constexpr uint32_t kChunk = 512;
+// How far the frames a device pulled may fall behind the clock before the
+// recording is given the difference as silence.
+constexpr uint32_t kPullSlackMs = 40;
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 float Length(const float* a) { return std::sqrt(Dot(a, a)); }
@@ -367,6 +370,14 @@ void SndMixAdvanceTo(uint32_t nowMs) {
             gPendingUnits += static_cast<uint64_t>(elapsed) * gFormat.rate;
             gPulledAhead -= static_cast<int64_t>(gPendingUnits / 1000);
             gPendingUnits %= 1000;
+        }
+        // Far behind the clock, the device has been silent (a process
+        // stopped with its device's feeder, whose queue then still holds
+        // what it held): the recording gets that silence now. A little
+        // behind is the device's clock going its own pace.
+        if (gPulledAhead < -static_cast<int64_t>(gFormat.rate * kPullSlackMs / 1000)) {
+            if (gSndmixSink) WriteSilence(uint64_t(-gPulledAhead));
+            gPulledAhead = 0;
         }
         return;
     }

@@ -121,7 +121,10 @@ void SndMixRanDry(uint32_t nowMs);
 // and hands them to the sink; with no sink, moves the voices on exactly as
 // mixing would (the same positions, gains, fades and ends). The first call only sets the start; a step
 // backwards or of more than two seconds restarts the count without mixing
-// the gap. In pull mode it only counts the time the device played.
+// the gap. In pull mode it counts the time against the frames the device
+// pulled, and a recording falls no more than a frame or two behind the
+// clock: a device silent for longer (its process stopped) is recorded as
+// that silence.
 void SndMixAdvanceTo(uint32_t nowMs);
 void SndMixRestartClock();
 void SndMixSetPull(bool on);

@@ -557,14 +557,22 @@ TEST(SndMixSkip, VoicesMoveOnAsTheMixMovesThem) {
     EXPECT_FALSE(mixed[last + 5].playing);
 }
 
-// A device that pulls the mix (as a sound card does) and a process stopped
-// for six seconds: the device plays what was queued, then silence; the
-// recording holds that silence where it fell, and is the session at its
-// length, the device's queue at the end apart (the same with a stall of
-// under two seconds, which a clock-driven mix would mix through).
+// A device that pulls the mix (as a sound card does) and a stall of six
+// seconds: the device plays what was queued, then silence; the recording
+// holds that silence where it fell, and is the session at its length, the
+// device's queue at the end apart. The same with a stall of under two
+// seconds (which a clock-driven mix would mix through), and with the
+// process stopped, its device's feeder with it, whose queue is then still
+// full and never seen dry.
 TEST(SndMixPulled, AStallIsRecordedAsTheSilenceTheDevicePlayed) {
-    for (const uint32_t stallMs : {6000u, 500u}) {
+    struct Case {
+        uint32_t stallMs;
+        bool feederStops;
+    } cases[] = {{6000, false}, {500, false}, {6000, true}};
+    for (const Case& c : cases) {
+        const uint32_t stallMs = c.stallMs;
         SCOPED_TRACE(stallMs);
+        SCOPED_TRACE(c.feederStops);
         SndMixReset();
         Capture cap;
         SndMixSetSink(&cap);
@@ -581,9 +589,9 @@ TEST(SndMixPulled, AStallIsRecordedAsTheSilenceTheDevicePlayed) {
         bool started = false;
         std::vector<int16_t> buf;
         SndMixAdvanceTo(now);
-        auto frame = [&](uint32_t ms) {
+        auto frame = [&](uint32_t ms, bool stopped = false) {
             now += ms;
-            queued -= std::min(queued, ms * 22050 / 1000);
+            if (!stopped) queued -= std::min(queued, ms * 22050 / 1000);
             if (started && queued == 0) SndMixRanDry(now);
             buf.resize(size_t(lead) * 2);
             SndMixPull(buf.data(), lead - queued);
@@ -592,7 +600,7 @@ TEST(SndMixPulled, AStallIsRecordedAsTheSilenceTheDevicePlayed) {
             SndMixAdvanceTo(now);  // the sound layer's own calls
         };
         for (int i = 0; i < 50; ++i) frame(20);
-        frame(stallMs);
+        frame(stallMs, c.feederStops);
         for (int i = 0; i < 50; ++i) frame(20);
         const size_t session = size_t(now - 5000) * 22050 / 1000;
         EXPECT_NEAR(double(cap.samples.size() / 2), double(session + queued), 2 * 20 * 22.05)
