@@ -31,14 +31,12 @@ void SndhandleAppend(List& l, SndPlayHandle* s) {
 
 uint32_t Value(const SndPlayHandle* s) { return (s->index << 24) + s->seq; }
 
-// Marks a slot's loop held (or no longer): the buffer keeps its place
-// through the master's stop of every buffer, and a stream neither refills
-// nor is taken for another sound meanwhile.
+// Marks a slot's loop held (or no longer), on its buffer too: the buffer
+// keeps its place through the master's stop of every buffer, and a stream
+// neither refills nor is taken for another sound meanwhile.
 void SetHeld(SndPlayHandle* s, uint32_t held) {
-    if (s->held == held) return;
     s->held = held;
     s->hw->held = held;
-    if (s->hw->flags & SND_HW_STREAMED) SndStrSetHeld(s->hw, held);
 }
 
 // The slot of a live handle, or null.

@@ -39,10 +39,10 @@ void SndHandlesStopGroup(int32_t group);
 void SndHandlesApplyGroupVolume(int32_t group);
 void SndHandlesReleaseAll();
 // A switch turned off: every looping sound of the group (-1: of every group)
-// that plays now is paused and keeps its handle, where a one-shot sound
-// stops (streams end as they do). SndHandlesRestartHeld plays each again
-// once the master and its group are on, so a loop switched off and on again
-// sounds as one never switched off.
+// that plays now, streamed or not, is paused and keeps its handle, where a
+// one-shot sound stops. SndHandlesRestartHeld plays each again once the
+// master and its group are on, so a loop switched off and on again sounds
+// as one never switched off.
 void SndHandlesHoldLoops(int32_t group);
 void SndHandlesRestartHeld();
 // Every sound a handle plays stops, duplicates of a sound's buffer too,

@@ -155,7 +155,7 @@ SndStream* SndStrGet(uint32_t flags, const SndFormat* format) {
     if (pool.n == 0 || !pool.vlpss) return nullptr;
     for (uint32_t i = 0; i < pool.n; ++i) {
         SndStream* s = pool.vlpss[i];
-        if (!s->held && !SndLowIsPlaying(s->lpHwSo)) {
+        if (!s->lpHwSo->held && !SndLowIsPlaying(s->lpHwSo)) {
             SndStrClose(s);
             s->state = SND_STR_CLOSED;
             return s;
@@ -246,7 +246,6 @@ void SndStrClose(SndStream* s) {
 
 void SndStrStop(SndStream* s) {
     if (!s) return;
-    s->held = 0;
     if (s->state != SND_STR_CLOSED) {
         SndStrClose(s);
         s->state = SND_STR_CLOSED;
@@ -256,7 +255,8 @@ void SndStrStop(SndStream* s) {
 
 int SndStrRefill(SndStream* s) {
     if (!s || s->state == SND_STR_CLOSED) return 0;
-    if (s->held) return 1;  // paused, not ended
+    // Held while its sound is switched off: paused, not ended.
+    if (s->lpHwSo->held) return 1;
     bool playing = SndLowIsPlaying(s->lpHwSo) != 0;
     if (SndLowIsLost(s->lpHwSo)) {
         SndLowRefillObject(s->lpHwSo, nullptr, 0);
@@ -315,10 +315,6 @@ SndStream* StreamOf(const SndHwObject* hw) {
 int SndStrLoops(const SndHwObject* hw) {
     const SndStream* s = StreamOf(hw);
     return s && (s->playFlags & 1) && (s->state == SND_STR_STARTED || s->state == SND_STR_PLAYING) ? 1 : 0;
-}
-
-void SndStrSetHeld(const SndHwObject* hw, uint32_t held) {
-    if (SndStream* s = StreamOf(hw)) s->held = held ? 1 : 0;
 }
 
 const SndStreamPool* SndStrPool(uint32_t chn, uint32_t bits, uint32_t type) {

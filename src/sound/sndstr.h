@@ -44,7 +44,6 @@ struct SndStream {
     SndStrSkipFn skip;
     SndHwObject* lpHwSo;
     uint32_t drained;  // ending: the silent half after the last data is written
-    uint32_t held;     // paused while its sound is switched off: not refilled, not given out
 };
 
 struct SndStreamPool {
@@ -67,9 +66,8 @@ void SndStrClose(SndStream* stream);
 void SndStrStop(SndStream* stream);
 int SndStrRefill(SndStream* stream);
 void SndStrTick();
-// Whether the stream that plays through hw is a loop that has not ended.
+// Whether the stream that plays through hw is a loop that has not ended. A
+// stream whose buffer is held (SndHwObject::held) is neither refilled nor
+// given to another sound.
 int SndStrLoops(const SndHwObject* hw);
-// Holds the stream that plays through hw (its buffer paused by the caller)
-// or lets it go on.
-void SndStrSetHeld(const SndHwObject* hw, uint32_t held);
 const SndStreamPool* SndStrPool(uint32_t chn, uint32_t bits, uint32_t type);

@@ -414,6 +414,8 @@ TEST_F(SoundSystem, LoopsPlayAgainWhenTheirSoundIsSwitchedBackOn) {
     play(2000);
     for (double r : stretches()) EXPECT_NEAR(r, streamed[0], streamed[0] / 10);
     EXPECT_EQ(SndHandleStatus(stream), 1);
+    // The program ends while the sound is off: its held loops go with it.
+    SndGroupEnable(SND_GROUP_MASTER, 0);
 }
 
 TEST_F(SoundSystem, PlayedSoundIsHeardWithItsVolumeAndPan) {
