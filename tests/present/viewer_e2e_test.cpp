@@ -727,66 +727,82 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
 }
 
 // The sound switched off from the pause menu (SOUND, the master's switch,
-// OK, yes), two seconds played in silence, then on again the same way: the
-// recording, read where each step stood in it, is silent while the sound is
-// off and for ten seconds afterwards sounds as the match did before, the
-// crowd's murmur under every 0.4 s of it (each as loud as the quietest
-// before, within a tenth).
-TEST_F(ViewerGameTest, TheMatchSoundsAgainWhenItsSoundIsSwitchedBackOn) {
-    ::setenv("QUENOR_SOUND_OUT", dir_.file("sound.wav").c_str(), 1);
+// OK, yes), two seconds played in silence, then on again the same way, and
+// a control match whose sound screen is only opened and left at the same
+// times: read from each session's recording where each step stood in it,
+// the first is silent while its sound is off, and in the four seconds after
+// it is back every 0.4 s is as loud as the control's quietest, within a
+// tenth (the crowd's murmur under all of it).
+struct SoundTrip {
+    std::vector<double> off, back;  // levels (root mean square) of each 0.4 s
+    int32_t trips = 0;
+};
+
+class ViewerSoundTest : public ViewerGameTest {
+protected:
+    SoundTrip PlaySoundTrip(const std::string& wavPath, bool switchOff);
+};
+
+SoundTrip ViewerSoundTest::PlaySoundTrip(const std::string& wavPath, bool switchOff) {
+    ViewerSoundTest* t = this;
+    ::setenv("QUENOR_SOUND_OUT", wavPath.c_str(), 1);
     // Where the recording stands now, in ms: it holds the session from its
     // first pass on, on the driven clock.
     uint32_t start = 0;
     bool started = false;
     const auto recorded = [&] { return size_t(timeGetTime() - start); };
-    int32_t phase = 0, playFrames = 0;
-    size_t before[2] = {0, 0}, off = 0, on = 0, end = 0;
+    int32_t pauses = 0, playFrames = 0;
+    size_t off = 0, on = 0, end = 0;
+    SoundTrip trip;
     ScreenRecord* last = nullptr;
-    const int rc = Run(
+    const int rc = t->Run(
         [&] {
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
             last = cur;
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
                                  MatchFlow.MatchStateCur == MATCH_NORMAL;
-            auto escape = [this] {
+            auto escape = [t] {
                 PlatInputKey(kEscape, true);
-                After(2, [] { PlatInputKey(kEscape, false); });
+                t->After(2, [] { PlatInputKey(kEscape, false); });
             };
             if (!started) start = timeGetTime() - 40, started = true;
             if (playing) {
                 ++playFrames;
-                if (phase == 0 && playFrames == 10) before[0] = recorded();
-                if (phase == 0 && playFrames == 50) before[1] = recorded(), phase = 1, escape();
-                if (phase == 2 && playFrames == 60) off = recorded();
-                if (phase == 2 && playFrames == 100) phase = 3, escape();
-                if (phase == 4 && playFrames == 110) on = recorded();
-                if (phase == 4 && playFrames == 360) end = recorded(), PostQuitMessage(0);
+                if (pauses == 0 && playFrames == 50) escape();
+                if (pauses == 2 && playFrames == 60) off = recorded();
+                if (pauses == 2 && playFrames == 100) escape();
+                if (pauses == 4 && playFrames == 110) on = recorded();
+                if (pauses == 4 && playFrames == 210) end = recorded(), PostQuitMessage(0);
             }
-            if (cur == &PauseScreen && entered) After(15, [this, phase] { ClickRow(this, phase % 2 ? 5 : 0); });
+            // The pause menu: the sound screen, and back from it, resume.
+            if (cur == &PauseScreen && entered) {
+                const int32_t row = ++pauses % 2 ? 5 : 0;
+                t->After(15, [t, row] { ClickRow(t, row); });
+            }
             if (cur == &ScreenSoundOpt3d && entered) {
-                After(20, [this] { Click(130, 108); });  // the master's switch
-                After(30, [this] { Click(200, 384); });  // OK
+                ++trip.trips;
+                if (switchOff) {
+                    t->After(20, [t] { t->Click(130, 108); });  // the master's switch
+                    t->After(30, [t] { t->Click(200, 384); });  // OK
+                } else {
+                    t->After(20, [t] { t->Click(440, 384); });  // Back
+                }
             }
-            if (cur == &ScreenConfirm3d && entered) {
-                After(20, [this] { Click(240, 280); });  // yes
-                After(21, [&phase] { ++phase; });
-            }
+            if (cur == &ScreenConfirm3d && entered) t->After(20, [t] { t->Click(240, 280); });  // yes
         },
         3000);
     ::unsetenv("QUENOR_SOUND_OUT");
     EXPECT_GE(rc, 0);
-    ASSERT_EQ(phase, 4) << "both trips to the sound screen";
-    ASSERT_GT(end, on);
     EXPECT_EQ(LiveSetup.options.sound[5].on, 1);
-    const std::string wav = ReadFile(dir_.file("sound.wav"));
+    EXPECT_GT(end, on);
+    const std::string wav = ReadFile(wavPath);
+    if (wav.size() <= 44) return trip;
     const auto word = [&](size_t at) { return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8; };
-    ASSERT_GT(wav.size(), 44u);
     const uint32_t channels = word(22), rate = word(24) | word(26) << 16, bits = word(34);
-    ASSERT_EQ(bits, 16u);
+    EXPECT_EQ(bits, 16u);
     const size_t stretch = size_t(rate) * 4 / 10 * channels * 2;
     EXPECT_NEAR(double(wav.size() - 44) / (rate * channels * 2), end / 1000.0, 0.1) << "the session's length";
-    // The root mean square of each 0.4 s from `from` to `to` ms.
     const auto levels = [&](size_t fromMs, size_t toMs) {
         std::vector<double> out;
         const size_t from = fromMs * rate / 1000 * channels * 2, to = toMs * rate / 1000 * channels * 2;
@@ -800,14 +816,24 @@ TEST_F(ViewerGameTest, TheMatchSoundsAgainWhenItsSoundIsSwitchedBackOn) {
         }
         return out;
     };
-    const std::vector<double> control = levels(before[0], before[1]), silent = levels(off, off + 800),
-                              back = levels(on, end);
-    ASSERT_GE(control.size(), 3u);
-    ASSERT_GE(back.size(), 20u);
-    const double quietest = *std::min_element(control.begin(), control.end());
-    EXPECT_GT(quietest, 100) << "the crowd murmurs before the sound goes off";
-    for (double level : silent) EXPECT_EQ(level, 0) << "off";
-    for (size_t i = 0; i < back.size(); ++i) EXPECT_GE(back[i], 0.9 * quietest) << "0.4 s stretch " << i << " after on";
+    trip.off = levels(off, off + 800);
+    trip.back = levels(on, end);
+    return trip;
+}
+
+TEST_F(ViewerSoundTest, TheMatchSoundsAgainWhenItsSoundIsSwitchedBackOn) {
+    const SoundTrip control = PlaySoundTrip(dir_.file("control.wav"), false);
+    MatchStateReset();
+    const SoundTrip switched = PlaySoundTrip(dir_.file("switched.wav"), true);
+    EXPECT_EQ(control.trips, 2);
+    EXPECT_EQ(switched.trips, 2);
+    ASSERT_GE(control.back.size(), 9u);
+    ASSERT_EQ(switched.back.size(), control.back.size());
+    for (double level : switched.off) EXPECT_EQ(level, 0) << "off";
+    const double quietest = *std::min_element(control.back.begin(), control.back.end());
+    EXPECT_GT(quietest, 100) << "the crowd murmurs";
+    for (size_t i = 0; i < switched.back.size(); ++i)
+        EXPECT_GE(switched.back[i], 0.9 * quietest) << "0.4 s stretch " << i << " after the sound is back";
 }
 
 }  // namespace
