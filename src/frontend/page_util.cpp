@@ -165,22 +165,34 @@ void PageBack(Page2D& p, int32_t code) {
     ScreenPop(nullptr);
 }
 
-void PageNoticeDraw(const std::string& said, SurfaceInt* target, int32_t top, int32_t lines, int32_t centre,
-                    int32_t width, size_t kLine) {
-    constexpr BlendTint kWhite{255, 255, 255, 85};
+std::vector<std::string> PageNoticeLines(const std::string& said, int32_t lines, size_t kLine) {
+    std::vector<std::string> out;
     std::string text = said;
     // The pages' font has no semicolon.
     for (char& c : text)
         if (c == ';') c = '.';
     for (int32_t line = 0; line < lines && !text.empty(); ++line) {
-        size_t cut = text.size() <= kLine ? text.size() : text.find_last_of(' ', kLine);
-        if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), kLine);
-        const std::string part = text.substr(0, cut);
+        // Words that do not fit the last line end it with "..." rather than
+        // stop in the middle of a sentence unmarked.
+        const bool last = line + 1 == lines && text.size() > kLine;
+        const size_t room = last && kLine > 3 ? kLine - 3 : kLine;
+        size_t cut = text.size() <= room ? text.size() : text.find_last_of(' ', room);
+        if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), room);
+        out.push_back(text.substr(0, cut) + (last ? "..." : ""));
         text.erase(0, cut);
         while (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        ScreenRect r{centre, top + 15 * line, width, 15, 0, 0, 0, 0};
+    }
+    return out;
+}
+
+void PageNoticeDraw(const std::string& said, SurfaceInt* target, int32_t top, int32_t lines, int32_t centre,
+                    int32_t width, size_t kLine) {
+    constexpr BlendTint kWhite{255, 255, 255, 85};
+    const std::vector<std::string> parts = PageNoticeLines(said, lines, kLine);
+    for (size_t line = 0; line < parts.size(); ++line) {
+        ScreenRect r{centre, top + 15 * int32_t(line), width, 15, 0, 0, 0, 0};
         RectCentreClamp(&r);
-        WriteString2(part.c_str(), &FontSet5, target, r, &kWhite);
+        WriteString2(parts[line].c_str(), &FontSet5, target, r, &kWhite);
     }
     FillTextSurfaces(&FontSet5, TEXT_REST_COLOUR);
 }

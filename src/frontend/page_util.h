@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/menu_shared.h"
 #include "ui2d/control_rows.h"
@@ -86,6 +87,9 @@ void PageFinish(Page2D& p);
 // pixels, from `top` down, at most `lines` of them.
 void PageNoticeDraw(const std::string& text, SurfaceInt* target, int32_t top, int32_t lines, int32_t centre = 320,
                     int32_t width = 636, size_t chars = 70);
+// The lines PageNoticeDraw writes (15 pixels apart): broken at blanks, the
+// last ending in "..." when the words need more than `lines`.
+std::vector<std::string> PageNoticeLines(const std::string& text, int32_t lines, size_t chars = 70);
 void PageFreeRows(Page2D& p);
 // Leaving for another screen by a click: LastMenuAction and the pointer kept
 // for the next page, the cursor's patch cleared, the rows freed.

@@ -59,12 +59,14 @@ void CodeEntryClose() {
 // page's foot ("" when nothing was kept).
 std::string RewardKept;
 
-// The kept reward's words at the page's foot, under the logo, in lines of
-// what the page's width takes: the player sees why his files were left as
-// they are (standard error has them too).
+// The kept reward's words over the logo, in lines of what the page's width
+// takes: the player sees why his files were left as they are (standard
+// error has them too). Six lines fit above the ball; the page's foot, under
+// the logo's name, has room for hardly four.
+constexpr int32_t kRewardKeptTop = 8, kRewardKeptLines = 6;
 void RewardKeptDraw() {
     if (RewardKept.empty()) return;
-    PageNoticeDraw(RewardKept, &Logo, 406, 5);
+    PageNoticeDraw(RewardKept, &Logo, kRewardKeptTop, kRewardKeptLines);
 }
 
 void StartScreenResume() {

@@ -252,7 +252,10 @@ void InputScreenshotKey() {
         std::fputs(line.c_str(), stderr);
         OutputDebugString(line.c_str());
     }
-    ClearAllInOwnModes();
+    // Only the key that took the shot waits for its release; a key pressed
+    // as it was let go (Space, Enter) counts as if no shot had been taken.
+    const int32_t local = MenuOwnerChannel - gFirstLocal;
+    if (local >= 0 && local < gLocalCount) LocalInputLatchFunction(local, 1);
     ++ScreenshotCounter;
 }
 

@@ -261,6 +261,18 @@ void LocalInputClearBits(int32_t i_chn, int32_t xMask, int32_t yMask, uint8_t ac
     }
 }
 
+void LocalInputLatchFunction(int32_t i_chn, uint8_t functionMask) {
+    LocalInputCheckChannel(i_chn);
+    LocalChannel& ch = channels[i_chn];
+    const uint8_t mode = vLocIData[i_chn].Mode;
+    // Latches taken in another mode lapse at the next read anyway.
+    if (ch.LatchActive && ch.LatchMode != mode) LocalInputResetLatch(i_chn);
+    ch.LatchMode = mode;
+    for (int i = 0; i < 8; ++i)
+        if (functionMask & (1u << i)) ch.LatchFunction[i] = -1;
+    ch.LatchActive = AnyLatch(ch) ? 1 : 0;
+}
+
 void LocalInputResetLatch(int32_t i_chn) {
     LocalInputCheckChannel(i_chn);
     LocalChannel& ch = channels[i_chn];

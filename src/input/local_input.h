@@ -54,6 +54,9 @@ void LocalInputUpdateChannel(int32_t i_chn, TotInputData* record);
 void LocalInputLatchChannel(int32_t i_chn, uint8_t mode);
 void LocalInputLatchAll(uint8_t mode);
 void LocalInputClearBits(int32_t i_chn, int32_t xMask, int32_t yMask, uint8_t actionMask, uint8_t functionMask);
+// Latches the function bits of functionMask alone, as they are held now:
+// every other input, held or not, reads as before.
+void LocalInputLatchFunction(int32_t i_chn, uint8_t functionMask);
 void LocalInputResetLatch(int32_t i_chn);
 void LocalInputResetRepeat(int32_t i_chn);
 void LocalInputSetModeAll(uint8_t mode);

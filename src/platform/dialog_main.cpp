@@ -7,6 +7,7 @@
 
 int PlatDialogProgramMain(int argc, char** argv, const char* program, const char* purpose,
                           int (*winMain)(HINSTANCE, HINSTANCE, LPSTR, int)) {
+    PlatSetProgramName(program);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(

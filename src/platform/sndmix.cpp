@@ -19,8 +19,15 @@ bool gPull = false;
 bool gClockStarted = false;
 uint32_t gLastMs = 0;
 uint64_t gPendingUnits = 0;  // ms x rate not yet turned into whole frames
+// Pulled: the frames the sink was given less the frames the clock let pass
+// since the device began pulling. It stays at about what the device holds
+// queued; below nought, the device played silence for that long.
+int64_t gPulledAhead = 0;
 
 constexpr uint32_t kChunk = 512;
+// How far the frames a device pulled may fall behind the clock before the
+// recording is given the difference as silence.
+constexpr uint32_t kPullSlackMs = 40;
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 float Length(const float* a) { return std::sqrt(Dot(a, a)); }
@@ -282,6 +289,7 @@ void SndMixSetFormat(const MixFormat& format) {
     bool changed = format.rate != gFormat.rate || format.channels != gFormat.channels || format.bits != gFormat.bits;
     gFormat = format;
     gPendingUnits = 0;
+    if (changed) gPulledAhead = 0;
     if (changed && gSndmixSink) gSndmixSink->FormatChanged(gFormat);
 }
 const MixFormat& SndMixGetFormat() { return gFormat; }
@@ -319,35 +327,66 @@ void SndMixRender(int16_t* out, uint32_t count) {
     }
 }
 
+namespace {
+void WriteSilence(uint64_t frames) {
+    int16_t quiet[kChunk * 2] = {};
+    while (frames > 0) {
+        const uint32_t n = uint32_t(std::min<uint64_t>(frames, kChunk));
+        gSndmixSink->Write(quiet, n, gFormat);
+        frames -= n;
+    }
+}
+}  // namespace
+
 void SndMixPull(int16_t* out, uint32_t count) {
     SndMixRender(out, count);
     if (gSndmixSink && count) gSndmixSink->Write(out, count, gFormat);
+    gPulledAhead += count;
+}
+
+void SndMixRanDry(uint32_t nowMs) {
+    SndMixAdvanceTo(nowMs);
+    if (!gPull || gPulledAhead >= 0) return;
+    if (gSndmixSink) WriteSilence(uint64_t(-gPulledAhead));
+    gPulledAhead = 0;
 }
 
 void SndMixAdvanceTo(uint32_t nowMs) {
-    if (gPull) return;
     if (!gClockStarted) {
         gClockStarted = true;
         gLastMs = nowMs;
         gPendingUnits = 0;
+        gPulledAhead = 0;
         return;
     }
     uint32_t elapsed = nowMs - gLastMs;
     gLastMs = nowMs;
     if (elapsed == 0) return;
+    if (gPull) {
+        // The device takes the frames; the clock only says how many it has
+        // played since, when it never ran dry (a clock that went back says
+        // nothing).
+        if (elapsed < 0x80000000u) {
+            gPendingUnits += static_cast<uint64_t>(elapsed) * gFormat.rate;
+            gPulledAhead -= static_cast<int64_t>(gPendingUnits / 1000);
+            gPendingUnits %= 1000;
+        }
+        // Far behind the clock, the device has been silent (a process
+        // stopped with its device's feeder, whose queue then still holds
+        // what it held): the recording gets that silence now. A little
+        // behind is the device's clock going its own pace.
+        if (gPulledAhead < -static_cast<int64_t>(gFormat.rate * kPullSlackMs / 1000)) {
+            if (gSndmixSink) WriteSilence(uint64_t(-gPulledAhead));
+            gPulledAhead = 0;
+        }
+        return;
+    }
     if (elapsed > 2000) {  // clock jumped (or went back): do not mix the gap
         gPendingUnits = 0;
         // A recording keeps the time that went by (a stall, a stopped
         // process) as the silence a device would have played then; a clock
         // that went back adds nothing.
-        if (gSndmixSink && elapsed < 0x80000000u) {
-            int16_t quiet[kChunk * 2] = {};
-            for (uint64_t left = uint64_t(elapsed) * gFormat.rate / 1000; left > 0;) {
-                const uint32_t n = uint32_t(std::min<uint64_t>(left, kChunk));
-                gSndmixSink->Write(quiet, n, gFormat);
-                left -= n;
-            }
-        }
+        if (gSndmixSink && elapsed < 0x80000000u) WriteSilence(uint64_t(elapsed) * gFormat.rate / 1000);
         return;
     }
     gPendingUnits += static_cast<uint64_t>(elapsed) * gFormat.rate;
@@ -373,6 +412,7 @@ void SndMixSetPull(bool on) {
     // Back on the clock, its count starts afresh: the time the device
     // pulled is already mixed.
     if (gPull && !on) gClockStarted = false;
+    if (!gPull && on) gPulledAhead = 0;
     gPull = on;
 }
 void SndMixSetSink(MixSink* sink) { gSndmixSink = sink; }
@@ -390,6 +430,7 @@ void SndMixReset() {
     gPull = false;
     gClockStarted = false;
     gPendingUnits = 0;
+    gPulledAhead = 0;
 }
 
 namespace {

@@ -111,12 +111,20 @@ void SndMixRender(int16_t* out, uint32_t count);
 // What a pulling backend feeds its device: the mixed frames, handed to the
 // sink as well, so a recording holds what the device played.
 void SndMixPull(int16_t* out, uint32_t count);
+// A pulling backend found its device's queue empty (the process stalled or
+// was stopped): before it pulls again, the recording is given the silence
+// the device played meanwhile, as far as the clock at nowMs says, so that
+// it stays the session at its length.
+void SndMixRanDry(uint32_t nowMs);
 
 // Clock-driven step: mixes the frames due between the last step and nowMs
 // and hands them to the sink; with no sink, moves the voices on exactly as
 // mixing would (the same positions, gains, fades and ends). The first call only sets the start; a step
 // backwards or of more than two seconds restarts the count without mixing
-// the gap. Does nothing in pull mode.
+// the gap. In pull mode it counts the time against the frames the device
+// pulled, and a recording falls no more than a frame or two behind the
+// clock: a device silent for longer (its process stopped) is recorded as
+// that silence.
 void SndMixAdvanceTo(uint32_t nowMs);
 void SndMixRestartClock();
 void SndMixSetPull(bool on);

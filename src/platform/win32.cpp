@@ -296,13 +296,24 @@ ErrorReport& PendingReport() {
 void ShowErrorReport() {
     ErrorReport& r = PendingReport();
     if (!r.Set) return;
-    std::string out = r.LogError.empty() ? "quenor: fatal error, errore.log reads:" : "quenor: fatal error:";
+    const std::string me = std::string(PlatProgramName()) + ": ";
+    std::string out = me + (r.LogError.empty() ? "fatal error, errore.log reads:" : "fatal error:");
     out += r.Text + "\n";
-    if (!r.LogError.empty()) out += "quenor: errore.log could not be written: " + r.LogError + "\n";
+    if (!r.LogError.empty()) out += me + "errore.log could not be written: " + r.LogError + "\n";
     std::fputs(out.c_str(), stderr);
     r = ErrorReport{};
 }
 }  // namespace
+
+namespace {
+std::string& ProgramName() {
+    static std::string name = "quenor";
+    return name;
+}
+}  // namespace
+
+const char* PlatProgramName() { return ProgramName().c_str(); }
+void PlatSetProgramName(const char* name) { ProgramName() = name && *name ? name : "quenor"; }
 
 void PlatSetErrorReport(const std::string& report, const std::string& logError) {
     PendingReport() = ErrorReport{true, report, logError};
@@ -319,7 +330,9 @@ UINT WinExec(LPCSTR cmdLine, UINT) {
     // Explorer and the character map do not exist, as a missing file.
     std::vector<std::string> args = SplitCommand(cmd);
     if (args.empty() || !IsGame(args[0])) {
-        std::fprintf(stderr, "quenor: cannot start \"%s\": no such program here\n", cmd.c_str());
+        // The program alone: its arguments may hold quotes of their own.
+        std::fprintf(stderr, "%s: cannot start %s: no such program here\n", PlatProgramName(),
+                     args.empty() ? "an empty command" : args[0].c_str());
         return 2;
     }
     std::string program = args[0];

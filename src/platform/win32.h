@@ -204,6 +204,11 @@ int MessageBox(HWND wnd, LPCSTR text, LPCSTR caption, UINT type);
 const std::string& PlatDebugCapture();
 void PlatDebugClear();
 
+// The name the running program signs its words on standard error with:
+// "quenor" unless the program said otherwise (the dialog programs do).
+const char* PlatProgramName();
+void PlatSetProgramName(const char* name);
+
 // Commands given to WinExec, in order.
 const std::vector<std::string>& PlatExecLog();
 void PlatExecLogClear();

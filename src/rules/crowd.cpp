@@ -216,6 +216,8 @@ void FadeStep() {
     if (!crowd.handle || !SndHandleStatus(crowd.handle)) {
         crowd.fading = 0;
         crowd.volume = crowd.target;
+        // A loop held while the sound is off comes back at this level.
+        if (crowd.handle) SndHandleSetVolume(crowd.handle, uint32_t(crowd.volume));
         return;
     }
     if (crowd.volume != crowd.target && uint32_t(crowd.stepTimer) >= crowd.stepPeriod) {
@@ -274,7 +276,9 @@ void CrowdSoundInit() {
 
 void CrowdFrame() {
     if (!crowd.initialised) return;
-    if (crowd.startPending) {
+    // A loop that could not start (the sound was off at the set-up) starts
+    // once the sound is on.
+    if (crowd.startPending || !crowd.handle) {
         StartLoop();
         crowd.startPending = 0;
     }

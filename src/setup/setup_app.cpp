@@ -64,7 +64,7 @@ void StartExplorer(HWND dlg) {
     UINT len = GetWindowsDirectory(windir, sizeof windir);
     if (len == 0 || len >= sizeof windir) windir[0] = 0;
     char cmd[300];
-    std::snprintf(cmd, sizeof cmd, "%s\\%s", windir, "explorer.exe c:");
+    std::snprintf(cmd, sizeof cmd, "%s/%s", windir, "explorer.exe c:");
     if (WinExec(cmd, 10) == 2) MessageBox(dlg, SetupTextWith(45, GameFolder().c_str()).c_str(), "Explorer", MB_OK);
 }
 
@@ -100,7 +100,7 @@ void Install(HWND dlg) {
     UINT len = GetWindowsDirectory(windir, sizeof windir);
     if (len != 0 && len < sizeof windir) {
         char path[300];
-        std::snprintf(path, sizeof path, "%s\\kolt.ini", windir);
+        std::snprintf(path, sizeof path, "%s/kolt.ini", windir);
         if (FILE* f = PlatFileOpen(path, "w")) {
             std::fprintf(f, "%d", LanguageBase / 100 - 1);
             std::fclose(f);

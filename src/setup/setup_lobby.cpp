@@ -137,12 +137,12 @@ UINT SetupUninstall() {
     SetupStart("/brasw.ini /2", gStartWindow, 0);
     char log[300] = "";
     if (int32_t i = RegFindValue("Path"); i >= 0)
-        std::snprintf(log, sizeof log, "%s\\%s", RegValues[i].data, "uninst.isu");
+        std::snprintf(log, sizeof log, "%s/%s", RegValues[i].data, "uninst.isu");
     char windir[260] = "";
     UINT len = GetWindowsDirectory(windir, sizeof windir);
     if (len == 0 || len >= sizeof windir) windir[0] = 0;
     char uninstaller[300];
-    std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", windir, "IsUninst.exe");
+    std::snprintf(uninstaller, sizeof uninstaller, "%s/%s", windir, "IsUninst.exe");
     char cmd[640];
     std::snprintf(cmd, sizeof cmd, "%s -f%c%s%c", uninstaller, '"', log, '"');
     return WinExec(cmd, 10);

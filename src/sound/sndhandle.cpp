@@ -31,6 +31,14 @@ void SndhandleAppend(List& l, SndPlayHandle* s) {
 
 uint32_t Value(const SndPlayHandle* s) { return (s->index << 24) + s->seq; }
 
+// Marks a slot's loop held (or no longer), on its buffer too: the buffer
+// keeps its place through the master's stop of every buffer, and a stream
+// neither refills nor is taken for another sound meanwhile.
+void SetHeld(SndPlayHandle* s, uint32_t held) {
+    s->held = held;
+    s->hw->held = held;
+}
+
 // The slot of a live handle, or null.
 SndPlayHandle* Live(uint32_t handle) {
     uint32_t i;
@@ -58,7 +66,7 @@ uint32_t SndHandleAlloc(SndHwObject* hw) {
     SndPlayHandle* s = gFree.head;
     Unlink(gFree, s);
     s->hw = hw;
-    s->paused = 0;
+    s->paused = s->held = 0;
     SndhandleAppend(gUsed, s);
     s->seq = SndHandleNextSeq(s->seq);
     ++gUsedCount;
@@ -88,6 +96,7 @@ int SndHandleRelease(uint32_t index) {
 int SndHandleStopNow(uint32_t handle) {
     SndPlayHandle* s = Live(handle);
     if (!s) return 0;
+    SetHeld(s, 0);
     SndLowStop(s->hw);
     s->paused = 0;
     return 1;
@@ -115,6 +124,8 @@ int SndHandleResume(uint32_t handle) {
     SndPlayHandle* s = Live(handle);
     if (!s) return 0;
     int r = SndLowResume(s->hw);
+    if (s->held && !r) return 0;  // its switch is still off
+    SetHeld(s, 0);
     s->paused = 0;
     return r;
 }
@@ -144,6 +155,7 @@ int SndHandleStatus(uint32_t handle) {
 void SndHandlesStopAll() {
     for (SndPlayHandle* s = gUsed.head; s;) {
         SndPlayHandle* next = s->next;
+        SetHeld(s, 0);
         SndLowStop(s->hw);
         s->paused = 0;
         SndHandleRelease(s->index);
@@ -154,12 +166,49 @@ void SndHandlesStopAll() {
 void SndHandlesStopGroup(int32_t group) {
     if (group == -1) return;
     for (SndPlayHandle* s = gUsed.head; s; s = s->next) {
-        if (SndLowGetGroup(s->hw) == group) {
+        if (SndLowGetGroup(s->hw) == group && !s->held) {
             SndLowStop(s->hw);
             s->paused = 0;
         }
     }
     SndHandlesReleaseAll();
+}
+
+void SndHandlesStopUnheld() {
+    for (SndPlayHandle* s = gUsed.head; s; s = s->next) {
+        if (s->held) continue;
+        SndLowStop(s->hw);
+        s->paused = 0;
+    }
+    SndHandlesReleaseAll();
+}
+
+void SndHandlesHoldLoops(int32_t group) {
+    for (SndPlayHandle* s = gUsed.head; s; s = s->next) {
+        SndHwObject* hw = s->hw;
+        if (s->paused || (group != -1 && SndLowGetGroup(hw) != group)) continue;
+        // A stream's buffer always loops; whether its sound does is the
+        // stream's.
+        const bool loops = (hw->flags & SND_HW_STREAMED) ? SndStrLoops(hw) != 0 : (hw->playFlags & 1) != 0;
+        if (!loops || !SndLowIsPlaying(hw)) continue;
+        SndLowPause(hw);
+        s->paused = 1;
+        SetHeld(s, 1);
+    }
+}
+
+void SndHandlesRestartHeld() {
+    if (!SndLowIsEnabled()) return;
+    for (SndPlayHandle* s = gUsed.head; s; s = s->next) {
+        if (!s->held) continue;
+        const int32_t group = SndLowGetGroup(s->hw);
+        uint32_t on = 1;
+        if (group >= 0) SndGroupIsEnabled(static_cast<uint32_t>(group), &on);
+        if (!on) continue;
+        SetHeld(s, 0);
+        s->paused = 0;
+        SndLowResume(s->hw);
+    }
 }
 
 void SndHandlesApplyGroupVolume(int32_t group) {
@@ -201,6 +250,7 @@ void SndHandlesForget(const SndHwObject* hw) {
     for (SndPlayHandle* s = gUsed.head; s;) {
         SndPlayHandle* next = s->next;
         if (s->hw == hw) {
+            SetHeld(s, 0);
             s->hw = nullptr;
             s->paused = 0;
             Unlink(gUsed, s);

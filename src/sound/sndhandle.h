@@ -14,6 +14,7 @@ struct SndPlayHandle {
     uint32_t seq;     // 24 bits used
     uint32_t index;
     uint32_t paused;
+    uint32_t held;  // a loop paused while its sound was switched off
     SndPlayHandle* next;
     SndPlayHandle* prev;
 };
@@ -37,6 +38,16 @@ void SndHandlesStopAll();
 void SndHandlesStopGroup(int32_t group);
 void SndHandlesApplyGroupVolume(int32_t group);
 void SndHandlesReleaseAll();
+// A switch turned off: every looping sound of the group (-1: of every group)
+// that plays now, streamed or not, is paused and keeps its handle, where a
+// one-shot sound stops. SndHandlesRestartHeld plays each again once the
+// master and its group are on, so a loop switched off and on again sounds
+// as one never switched off.
+void SndHandlesHoldLoops(int32_t group);
+void SndHandlesRestartHeld();
+// Every sound a handle plays stops, duplicates of a sound's buffer too,
+// except the held loops.
+void SndHandlesStopUnheld();
 void SndHandlesTick();
 // Frees every slot that still names hw, playing or not (hw is going away).
 void SndHandlesForget(const SndHwObject* hw);

@@ -406,7 +406,8 @@ void SndLowPrimaryPlay() {
     if (g.Primary) g.Primary->Play(0, 0, DSBPLAY_LOOPING);
 }
 void SndLowStopAll() {
-    for (SndHwObject* o : g.Objects) SndLowStop(o);
+    for (SndHwObject* o : g.Objects)
+        if (!o->held) SndLowStop(o);
 }
 
 // ------------------------------------------------------------ listener

@@ -72,6 +72,7 @@ struct SndHwObject {
     uint32_t group;
     uint32_t handle;  // playing handle, 0 none
     uint32_t flags;   // as created (SND_HW_*)
+    uint32_t held;    // a loop paused while its sound is switched off: SndLowStopAll keeps its place
 };
 
 struct SndWinDsEnv {

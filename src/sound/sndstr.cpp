@@ -155,7 +155,7 @@ SndStream* SndStrGet(uint32_t flags, const SndFormat* format) {
     if (pool.n == 0 || !pool.vlpss) return nullptr;
     for (uint32_t i = 0; i < pool.n; ++i) {
         SndStream* s = pool.vlpss[i];
-        if (!SndLowIsPlaying(s->lpHwSo)) {
+        if (!s->lpHwSo->held && !SndLowIsPlaying(s->lpHwSo)) {
             SndStrClose(s);
             s->state = SND_STR_CLOSED;
             return s;
@@ -255,6 +255,8 @@ void SndStrStop(SndStream* s) {
 
 int SndStrRefill(SndStream* s) {
     if (!s || s->state == SND_STR_CLOSED) return 0;
+    // Held while its sound is switched off: paused, not ended.
+    if (s->lpHwSo->held) return 1;
     bool playing = SndLowIsPlaying(s->lpHwSo) != 0;
     if (SndLowIsLost(s->lpHwSo)) {
         SndLowRefillObject(s->lpHwSo, nullptr, 0);
@@ -297,6 +299,22 @@ void SndStrTick() {
         for (auto& b : c)
             for (auto& pool : b)
                 for (uint32_t i = 0; i < pool.n; ++i) SndStrRefill(pool.vlpss[i]);
+}
+
+namespace {
+SndStream* StreamOf(const SndHwObject* hw) {
+    for (auto& c : sndStream)
+        for (auto& b : c)
+            for (auto& pool : b)
+                for (uint32_t i = 0; i < pool.n; ++i)
+                    if (pool.vlpss[i]->lpHwSo == hw) return pool.vlpss[i];
+    return nullptr;
+}
+}  // namespace
+
+int SndStrLoops(const SndHwObject* hw) {
+    const SndStream* s = StreamOf(hw);
+    return s && (s->playFlags & 1) && (s->state == SND_STR_STARTED || s->state == SND_STR_PLAYING) ? 1 : 0;
 }
 
 const SndStreamPool* SndStrPool(uint32_t chn, uint32_t bits, uint32_t type) {

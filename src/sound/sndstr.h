@@ -66,4 +66,8 @@ void SndStrClose(SndStream* stream);
 void SndStrStop(SndStream* stream);
 int SndStrRefill(SndStream* stream);
 void SndStrTick();
+// Whether the stream that plays through hw is a loop that has not ended. A
+// stream whose buffer is held (SndHwObject::held) is neither refilled nor
+// given to another sound.
+int SndStrLoops(const SndHwObject* hw);
 const SndStreamPool* SndStrPool(uint32_t chn, uint32_t bits, uint32_t type);

@@ -142,9 +142,18 @@ int SndGroupGetVolume(uint32_t group, uint32_t* volume) {
 int SndGroupEnable(uint32_t group, uint32_t on) {
     if (group >= SND_GROUPS) return 0;
     gGroups[group].on = on ? 1 : 0;
-    if (group == SND_GROUP_MASTER) return SndLowEnable(on);
     if (group == SND_GROUP_CD) return CdSetEnabled(on);
-    if (!on) SndGroupStopSounds(group);
+    // Loops wait for the switch to come on again; other sounds stop.
+    if (!on) SndHandlesHoldLoops(group == SND_GROUP_MASTER ? -1 : static_cast<int32_t>(group));
+    if (group == SND_GROUP_MASTER) {
+        // The layer below stops the buffers it lists; the copies of a
+        // sound's buffer that play its other voices are the handles'.
+        if (!on) SndHandlesStopUnheld();
+        SndLowEnable(on);
+    } else if (!on) {
+        SndGroupStopSounds(group);
+    }
+    if (on) SndHandlesRestartHeld();
     return 1;
 }
 

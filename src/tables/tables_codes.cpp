@@ -90,10 +90,17 @@ void CharacterMap(HWND dlg) {
         MessageBox(nullptr, "i can not open the file CHARMAP.exe", "Summary", MB_OK);
 }
 
-// "+" and "-" of Search and Modify: the shown code one up or down, within
-// the table, read again from the files.
+// "+" and "-" of Search and Modify: the code the dialog shows one up or
+// down, within the table, read again from the files. The dialog may open on
+// the next free code or show a typed one, so the field is what counts; a
+// field that holds no code steps from the last code shown.
 void Step(HWND dlg, int32_t delta) {
-    int32_t code = ShownCode + delta;
+    BOOL ok = FALSE;
+    const UINT shown = GetDlgItemInt(dlg, kCode, &ok, FALSE);
+    const int32_t from = ok && shown <= static_cast<UINT>(TABLE_LAST_CODE) ? static_cast<int32_t>(shown)
+                         : ok                                              ? TABLE_LAST_CODE
+                                                                           : ShownCode;
+    int32_t code = from + delta;
     if (code > TABLE_LAST_CODE) code = TABLE_LAST_CODE;
     if (code < 1) code = 1;
     ShownCode = code;

@@ -177,7 +177,7 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
              fs::permissions(
                  p, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
          },
-         "quenor_films.so: others may change it (mode 0666)"},
+         "quenor_films.so: others may change it (mode 0666; chmod go-w /"},
         {"in a folder others may write",
          [&](const std::string& p) {
              fs::copy_file(module, p);
@@ -249,6 +249,13 @@ TEST_F(FilmModuleGame, OnlyAWholeModuleBesideTheGamePlaysItsFilmsAndAnyOtherIsSa
         // on (249, 280) and (527, 280)) empty.
         EXPECT_EQ(shot.differ(empty, 0, 0, 640, 480), 0);
     }
+    // The module the build made passes the same check, whatever the umask
+    // it was built under.
+    struct stat st {};
+    ASSERT_EQ(::stat(module.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << std::oct << st.st_mode;
+    ASSERT_EQ(::stat(BinaryDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << std::oct << st.st_mode;
     ASSERT_FALSE(films.px.empty());
     ASSERT_FALSE(empty.px.empty());
     EXPECT_GT(films.differ(empty, 169, 220, 329, 340) + films.differ(empty, 447, 220, 607, 340), 3 * 160 * 120 / 2);

@@ -239,6 +239,42 @@ TEST_F(InputTest, HoldingPrintScreenTakesOneScreenshotPerPress) {
     EXPECT_EQ(ScreenshotCounter, 0u);
 }
 
+// A shot latches Print Screen alone: Space or Enter pressed in the frame it
+// is let go counts, and a key held across the shot reads as held.
+TEST_F(InputTest, AShotLeavesEveryOtherKeyAsItIs) {
+    TempDir dir;
+    ASSERT_EQ(Bind(INPUT_MODE_MENU), 3);
+    ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);
+    InputScreenshotEnable();
+    for (uint8_t key : {DIK_SPACE, DIK_RETURN}) {
+        SCOPED_TRACE(key);
+        const uint32_t shots = ScreenshotCounter;
+        Key(DIK_SYSRQ, true);
+        Frame();
+        Key(DIK_SYSRQ, false);
+        Key(key, true);
+        InputScreenshotKey();
+        Frame();
+        EXPECT_EQ(ScreenshotCounter, shots + 1);
+        EXPECT_EQ(InputMenuOwnerConfirm(), 1);
+        Key(key, false);
+        InputScreenshotKey();
+        Frame();
+        EXPECT_EQ(ScreenshotCounter, shots + 1);
+    }
+    Key(DIK_ESCAPE, true);
+    Key(DIK_SYSRQ, true);
+    Frame();
+    InputScreenshotKey();
+    Frame();
+    EXPECT_EQ(Rec(0).Function, 2);  // Escape still held; Print Screen waits for its release
+    Key(DIK_ESCAPE, false);
+    Key(DIK_SYSRQ, false);
+    Frame();
+    Graph2DRelease();
+    InputResetScreenshotCounter();
+}
+
 TEST_F(InputTest, TheViewerGivesTheMenusToTheGameKeyboard) {
     Devices("keyboard mouse gamepad");
     ASSERT_EQ(Bind(INPUT_MODE_MENU), 4);

@@ -558,3 +558,67 @@ TEST(SndMixSkip, VoicesMoveOnAsTheMixMovesThem) {
     EXPECT_EQ(mixed[last + 3].sound, int(MixVoice::Silent));
     EXPECT_FALSE(mixed[last + 5].playing);
 }
+
+// A device that pulls the mix (as a sound card does) and a stall of six
+// seconds: the device plays what was queued, then silence; the recording
+// holds that silence where it fell, and is the session at its length, the
+// device's queue at the end apart. The same with a stall of under two
+// seconds (which a clock-driven mix would mix through), and with the
+// process stopped, its device's feeder with it, whose queue is then still
+// full and never seen dry.
+TEST(SndMixPulled, AStallIsRecordedAsTheSilenceTheDevicePlayed) {
+    struct Case {
+        uint32_t stallMs;
+        bool feederStops;
+    } cases[] = {{6000, false}, {500, false}, {6000, true}};
+    for (const Case& c : cases) {
+        const uint32_t stallMs = c.stallMs;
+        SCOPED_TRACE(stallMs);
+        SCOPED_TRACE(c.feederStops);
+        SndMixReset();
+        Capture cap;
+        SndMixSetSink(&cap);
+        SndMixSetFormat(MixFormat{22050, 2, 16});
+        MixVoice v;
+        v.format = MixFormat{22050, 1, 16};
+        v.mem = std::make_shared<std::vector<uint8_t>>(2 * 2205, uint8_t(0x20));  // 0x2020 = 8224
+        v.looping = v.playing = true;
+        SndMixAddVoice(&v);
+        SndMixSetPull(true);
+        // The device: a queue kept 40 ms long at every feed, played on the clock.
+        const uint32_t lead = 22050 * 40 / 1000;
+        uint32_t now = 5000, queued = 0;
+        bool started = false;
+        std::vector<int16_t> buf;
+        SndMixAdvanceTo(now);
+        auto frame = [&](uint32_t ms, bool stopped = false) {
+            now += ms;
+            if (!stopped) queued -= std::min(queued, ms * 22050 / 1000);
+            if (started && queued == 0) SndMixRanDry(now);
+            buf.resize(size_t(lead) * 2);
+            SndMixPull(buf.data(), lead - queued);
+            queued = lead;
+            started = true;
+            SndMixAdvanceTo(now);  // the sound layer's own calls
+        };
+        for (int i = 0; i < 50; ++i) frame(20);
+        frame(stallMs, c.feederStops);
+        for (int i = 0; i < 50; ++i) frame(20);
+        const size_t session = size_t(now - 5000) * 22050 / 1000;
+        EXPECT_NEAR(double(cap.samples.size() / 2), double(session + queued), 2 * 20 * 22.05)
+            << "session " << session << " frames";
+        auto at = [&](uint32_t ms) { return cap.Peak(0, size_t(ms) * 2205 / 100, size_t(ms + 10) * 2205 / 100); };
+        const int loud = at(500);
+        EXPECT_GT(loud, 2000);
+        // Loud until the queue ran out (40 ms into the stall, less the first
+        // frame, before the device began), silent to its end.
+        EXPECT_EQ(at(1005), loud);
+        EXPECT_EQ(at(1025), 0);
+        EXPECT_EQ(at(1000 + stallMs / 2), 0);
+        EXPECT_EQ(at(1000 + stallMs - 15), 0);
+        EXPECT_EQ(at(1000 + stallMs + 5), loud);
+        SndMixRemoveVoice(&v);
+        SndMixSetSink(nullptr);
+        SndMixReset();
+    }
+}

@@ -24,6 +24,7 @@
 #include "match/match.h"
 #include "matchstate/match_state.h"
 #include "platform/dinput.h"
+#include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
 #include "present/confirm3d.h"
@@ -723,6 +724,116 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
     ExpectTitleInBand(sound, {-70, 86, 70, 98}, "the sound screen");
     ExpectTitleInBand(camera, {-156, 94, -6, 106}, "the camera angles");
     ExpectTitleInBand(save, {-70, 90, 70, 102}, "the save-replay screen");
+}
+
+// The sound switched off from the pause menu (SOUND, the master's switch,
+// OK, yes), two seconds played in silence, then on again the same way, and
+// a control match whose sound screen is only opened and left at the same
+// times: read from each session's recording where each step stood in it,
+// the first is silent while its sound is off, and in the four seconds after
+// it is back every 0.4 s is as loud as the control's quietest, within a
+// tenth (the crowd's murmur under all of it).
+struct SoundTrip {
+    std::vector<double> off, back;  // levels (root mean square) of each 0.4 s
+    int32_t trips = 0;
+};
+
+class ViewerSoundTest : public ViewerGameTest {
+protected:
+    SoundTrip PlaySoundTrip(const std::string& wavPath, bool switchOff);
+};
+
+SoundTrip ViewerSoundTest::PlaySoundTrip(const std::string& wavPath, bool switchOff) {
+    ViewerSoundTest* t = this;
+    ::setenv("QUENOR_SOUND_OUT", wavPath.c_str(), 1);
+    // Where the recording stands now, in ms: it holds the session from its
+    // first pass on, on the driven clock.
+    uint32_t start = 0;
+    bool started = false;
+    const auto recorded = [&] { return size_t(timeGetTime() - start); };
+    int32_t pauses = 0, playFrames = 0;
+    size_t off = 0, on = 0, end = 0;
+    SoundTrip trip;
+    ScreenRecord* last = nullptr;
+    const int rc = t->Run(
+        [&] {
+            ScreenRecord* cur = CurScreen;
+            const bool entered = cur != last;
+            last = cur;
+            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
+                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
+            auto escape = [t] {
+                PlatInputKey(kEscape, true);
+                t->After(2, [] { PlatInputKey(kEscape, false); });
+            };
+            if (!started) start = timeGetTime() - 40, started = true;
+            if (playing) {
+                ++playFrames;
+                if (pauses == 0 && playFrames == 50) escape();
+                if (pauses == 2 && playFrames == 60) off = recorded();
+                if (pauses == 2 && playFrames == 100) escape();
+                if (pauses == 4 && playFrames == 110) on = recorded();
+                if (pauses == 4 && playFrames == 210) end = recorded(), PostQuitMessage(0);
+            }
+            // The pause menu: the sound screen, and back from it, resume.
+            if (cur == &PauseScreen && entered) {
+                const int32_t row = ++pauses % 2 ? 5 : 0;
+                t->After(15, [t, row] { ClickRow(t, row); });
+            }
+            if (cur == &ScreenSoundOpt3d && entered) {
+                ++trip.trips;
+                if (switchOff) {
+                    t->After(20, [t] { t->Click(130, 108); });  // the master's switch
+                    t->After(30, [t] { t->Click(200, 384); });  // OK
+                } else {
+                    t->After(20, [t] { t->Click(440, 384); });  // Back
+                }
+            }
+            if (cur == &ScreenConfirm3d && entered) t->After(20, [t] { t->Click(240, 280); });  // yes
+        },
+        3000);
+    ::unsetenv("QUENOR_SOUND_OUT");
+    EXPECT_GE(rc, 0);
+    EXPECT_EQ(LiveSetup.options.sound[5].on, 1);
+    EXPECT_GT(end, on);
+    const std::string wav = ReadFile(wavPath);
+    if (wav.size() <= 44) return trip;
+    const auto word = [&](size_t at) { return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8; };
+    const uint32_t channels = word(22), rate = word(24) | word(26) << 16, bits = word(34);
+    EXPECT_EQ(bits, 16u);
+    const size_t stretch = size_t(rate) * 4 / 10 * channels * 2;
+    EXPECT_NEAR(double(wav.size() - 44) / (rate * channels * 2), end / 1000.0, 0.1) << "the session's length";
+    const auto levels = [&](size_t fromMs, size_t toMs) {
+        std::vector<double> out;
+        const size_t from = fromMs * rate / 1000 * channels * 2, to = toMs * rate / 1000 * channels * 2;
+        for (size_t at = from; at + stretch <= to && 44 + at + stretch <= wav.size(); at += stretch) {
+            double sum = 0;
+            for (size_t i = at; i < at + stretch; i += 2) {
+                const double x = int16_t(word(44 + i));
+                sum += x * x;
+            }
+            out.push_back(std::sqrt(sum / double(stretch / 2)));
+        }
+        return out;
+    };
+    trip.off = levels(off, off + 800);
+    trip.back = levels(on, end);
+    return trip;
+}
+
+TEST_F(ViewerSoundTest, TheMatchSoundsAgainWhenItsSoundIsSwitchedBackOn) {
+    const SoundTrip control = PlaySoundTrip(dir_.file("control.wav"), false);
+    MatchStateReset();
+    const SoundTrip switched = PlaySoundTrip(dir_.file("switched.wav"), true);
+    EXPECT_EQ(control.trips, 2);
+    EXPECT_EQ(switched.trips, 2);
+    ASSERT_GE(control.back.size(), 9u);
+    ASSERT_EQ(switched.back.size(), control.back.size());
+    for (double level : switched.off) EXPECT_EQ(level, 0) << "off";
+    const double quietest = *std::min_element(control.back.begin(), control.back.end());
+    EXPECT_GT(quietest, 100) << "the crowd murmurs";
+    for (size_t i = 0; i < switched.back.size(); ++i)
+        EXPECT_GE(switched.back[i], 0.9 * quietest) << "0.4 s stretch " << i << " after the sound is back";
 }
 
 }  // namespace

@@ -241,6 +241,43 @@ TEST_F(CrowdTest, ANewMoodWaitsForTheHoldAndTheFadeRunsInTheHelpersSteps) {
     EXPECT_EQ(crowd.fading, 0);
 }
 
+// The sound switched off and on again: the crowd's loop plays on at the
+// level its mood reached meanwhile; switched off before the set-up, the loop
+// starts once the sound is on.
+TEST_F(CrowdTest, TheLoopSoundsAgainAtItsLevelWhenTheSoundComesBack) {
+    StartSound();
+    Venue("quenorgard");
+    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
+    MatchFlow.MatchStatePrev = MATCH_NOSTATE;
+    CrowdInit();
+    Step();
+    ASSERT_TRUE(Sounding(crowd.handle));
+    MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.PlayActive = 1;
+    for (int frames = 0; crowd.state == CROWD_STATE_QUIET && frames < 1000; ++frames) Step();
+    ASSERT_EQ(crowd.fading, 1);  // from 20 to 35 over a second
+    const uint32_t loop = crowd.handle;
+    SndGroupEnable(SND_GROUP_MASTER, 0);
+    Step(100);
+    EXPECT_FALSE(Sounding(crowd.handle));
+    EXPECT_EQ(crowd.volume, 35);
+    SndGroupEnable(SND_GROUP_MASTER, 1);
+    Step();
+    EXPECT_EQ(crowd.handle, loop);
+    EXPECT_TRUE(Sounding(crowd.handle));
+    EXPECT_EQ(LoopVolume(), 35u);
+
+    SndHandleStopNow(crowd.handle);
+    SndGroupEnable(SND_GROUP_MASTER, 0);
+    CrowdInit();
+    Step(10);
+    EXPECT_FALSE(Sounding(crowd.handle));
+    SndGroupEnable(SND_GROUP_MASTER, 1);
+    Step();
+    EXPECT_TRUE(Sounding(crowd.handle));
+    EXPECT_EQ(LoopVolume(), uint32_t(crowd.volume));
+}
+
 TEST_F(CrowdTest, TheHomeCrowdsHappyMoodHoldsAQuarterSecondTheOthersTwoAndAHalf) {
     StartSound();
     struct Case {

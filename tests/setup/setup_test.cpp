@@ -393,12 +393,12 @@ TEST_F(Setup, UninstallRemovesTheRegistrationAndStartsTheUninstaller) {
     EXPECT_EQ(Run("press 5002\nanswer ok\ndialog 117\n"), 0);
     EXPECT_EQ(PlatDSetupCalls(), std::vector<std::string>{"unregister " + std::string(SetupAppGuid)});
     EXPECT_EQ(Started(),
-              std::vector<std::string>{dir_.file("windows") + "\\IsUninst.exe -f\"" + kPath + "\\uninst.isu\""});
+              std::vector<std::string>{dir_.file("windows") + "/IsUninst.exe -f\"" + kPath + "/uninst.isu\""});
     EXPECT_TRUE(Logged("box \"Uninstall\": Nothing was uninstalled"));
     EXPECT_TRUE(Logged("Its data stays in /games/quenor; delete that folder to remove the game."));
     // Explorer from either dialog, which stays open.
     EXPECT_EQ(Run("press 5003\nanswer ok\ndialog 117\n"), 0);
-    EXPECT_EQ(Started(), std::vector<std::string>{dir_.file("windows") + "\\explorer.exe c:"});
+    EXPECT_EQ(Started(), std::vector<std::string>{dir_.file("windows") + "/explorer.exe c:"});
     EXPECT_TRUE(
         Logged("box \"Explorer\": No file explorer is started from here.\n\nThe game's data is in "
                "/games/quenor. -> 1"));
@@ -421,6 +421,26 @@ TEST_F(Setup, UninstallRemovesTheRegistrationAndStartsTheUninstaller) {
     PlatDDrawSetFreeTextureMemory(0);
     EXPECT_EQ(Run("press 5006\nanswer ok\n"), 0);
     EXPECT_TRUE(Logged("box \"Choose Resolution\": The display modes were tested: this screen can show none"));
+}
+
+// The launcher's own words on standard error are signed with its name and
+// name the program it could not start by a path of this system, without the
+// arguments' quotes.
+TEST_F(Setup, ItsErrorsAreSignedWithItsNameAndNameThePathItTried) {
+    Install({{"Path", kPath}});
+    WriteFile(dir_.file("script"), "dialog 117\npress 5003\nanswer ok\npress 5002\nanswer ok\n");
+    const std::string cmd = BinaryDir() + "/quenor_setup --backend headless --script '" + dir_.file("script") +
+                            "' > '" + dir_.file("out.txt") + "' 2>&1";
+    ASSERT_EQ(RunBounded(cmd.c_str()), 0) << ReadFile(dir_.file("out.txt"));
+    const std::string said = ReadFile(dir_.file("out.txt"));
+    EXPECT_NE(said.find("quenor_setup: cannot start " + dir_.file("windows") + "/explorer.exe: no such program here\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("quenor_setup: cannot start " + dir_.file("windows") + "/IsUninst.exe: no such program here\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("quenor:"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\\'), std::string::npos) << said;
 }
 
 TEST_F(Setup, PlayEndToEndStartsTheGameOnTheChosenMode) {

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -309,6 +310,112 @@ TEST_F(SoundSystem, GroupsSwitchAndScaleTheirSounds) {
     EXPECT_EQ(SndGetDirectSound(), nullptr);
     SndGroupEnable(SND_GROUP_MASTER, 1);
     EXPECT_NE(SndGetDirectSound(), nullptr);
+}
+
+// A switch turned off and on again: the loops that played sound on as if it
+// had never been off (every 0.4 s as loud as before, with the handles they
+// had), one-shot sounds stay stopped; a loop waits for the master and its
+// group both; stopping every sound stops the held ones too.
+TEST_F(SoundSystem, LoopsPlayAgainWhenTheirSoundIsSwitchedBackOn) {
+    Start();
+    // The left channel's root mean square over each 0.4 s of what was mixed.
+    const auto stretches = [this] {
+        std::vector<double> rms;
+        const size_t n = 22050 * 4 / 10;
+        for (size_t from = 0; from + n <= cap.Frames(); from += n) {
+            double sum = 0;
+            for (size_t i = from; i < from + n; ++i) sum += double(cap.Left(i)) * cap.Left(i);
+            rms.push_back(std::sqrt(sum / double(n)));
+        }
+        return rms;
+    };
+    const auto play = [this](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 40) Frame(40);
+    };
+    const uint32_t loop = SndPlay(Sound(2), SND_PLAY_LOOP, nullptr, 50, 0);
+    ASSERT_NE(loop, 0u);
+    play(400);
+    cap.s.clear();
+    play(1200);
+    const std::vector<double> control = stretches();
+    ASSERT_EQ(control.size(), 3u);
+    ASSERT_GT(control[0], 1000);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> off, on;  // (group, switch) in order
+    } cases[] = {
+        {"the master", {{SND_GROUP_MASTER, 0}}, {{SND_GROUP_MASTER, 1}}},
+        {"its group", {{1, 0}}, {{1, 1}}},
+        {"the master, then its group", {{SND_GROUP_MASTER, 0}, {1, 0}}, {{SND_GROUP_MASTER, 1}, {1, 1}}},
+        {"its group, then the master", {{1, 0}, {SND_GROUP_MASTER, 0}}, {{1, 1}, {SND_GROUP_MASTER, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A one-shot sound of the same group, playing as the switch goes off.
+        ASSERT_NE(SndPlay(Sound(2), 0, nullptr, 50, 0), 0u);
+        play(200);
+        for (auto [group, on] : c.off) SndGroupEnable(group, on);
+        play(400);
+        cap.s.clear();
+        play(400);
+        EXPECT_EQ(cap.Peak(0, 0, cap.Frames()), 0) << "off: silence";
+        for (size_t i = 0; i + 1 < c.on.size(); ++i) {
+            SndGroupEnable(c.on[i].first, c.on[i].second);
+            cap.s.clear();
+            play(400);
+            EXPECT_EQ(cap.Peak(0, 0, cap.Frames()), 0) << "one switch of two on: still silence";
+        }
+        SndGroupEnable(c.on.back().first, c.on.back().second);
+        cap.s.clear();
+        play(2000);
+        const std::vector<double> back = stretches();
+        ASSERT_EQ(back.size(), 5u);
+        for (double r : back) EXPECT_NEAR(r, control[0], control[0] / 10) << "the loop alone, as loud as before";
+        EXPECT_EQ(SndHandleStatus(loop), 1);
+    }
+    // The handle still steers the loop.
+    EXPECT_EQ(SndHandleSetVolume(loop, 100), 1);
+    cap.s.clear();
+    play(400);
+    EXPECT_GT(stretches().at(0), control[0] * 2);
+    // Every sound stopped while the loop is held: it stays stopped.
+    SndGroupEnable(SND_GROUP_MASTER, 0);
+    SndStopAll();
+    SndGroupEnable(SND_GROUP_MASTER, 1);
+    cap.s.clear();
+    play(400);
+    EXPECT_EQ(cap.Peak(0, 0, cap.Frames()), 0);
+    EXPECT_EQ(SndHandleStatus(loop), 0);
+    EXPECT_EQ(SndHandlesUsed(), 0u);
+
+    // A looping stream is held as well: it is neither ended nor given to
+    // another sound meanwhile, and plays on when the sound is back.
+    const uint32_t stream = SndPlay(Sound(3), SND_PLAY_LOOP, nullptr, 100, 0);
+    ASSERT_NE(stream, 0u);
+    play(400);
+    cap.s.clear();
+    play(1200);
+    const std::vector<double> streamed = stretches();
+    ASSERT_GT(streamed.at(0), 1000);
+    SndGroupEnable(2, 0);
+    play(400);
+    const SndStreamPool* pool = SndStrPool(0, 1, 0);
+    const SndStream* held = nullptr;
+    for (uint32_t i = 0; i < pool->n; ++i)
+        if (SndLowGetHandle(pool->vlpss[i]->lpHwSo) == stream) held = pool->vlpss[i];
+    ASSERT_NE(held, nullptr);
+    const SndFormat mono{1, 22050, 16};
+    EXPECT_NE(SndStrGet(0, &mono), held);
+    SndGroupEnable(SND_GROUP_MASTER, 0);
+    SndGroupEnable(2, 1);
+    play(400);
+    SndGroupEnable(SND_GROUP_MASTER, 1);
+    cap.s.clear();
+    play(2000);
+    for (double r : stretches()) EXPECT_NEAR(r, streamed[0], streamed[0] / 10);
+    EXPECT_EQ(SndHandleStatus(stream), 1);
+    // The program ends while the sound is off: its held loops go with it.
+    SndGroupEnable(SND_GROUP_MASTER, 0);
 }
 
 TEST_F(SoundSystem, PlayedSoundIsHeardWithItsVolumeAndPan) {

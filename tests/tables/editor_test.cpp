@@ -188,8 +188,11 @@ TEST_F(Editor, ModifyRewritesTheShownCodeInPlace) {
     MakeTable("err", 1000, 8);
     WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
     const std::string ita = ReadFile(File("err", 1000, 0));
-    std::string steps = "menu 212\npress 701\ndialog 204\n";
-    for (int i = 0; i < 6; ++i) steps += "press 411\n";
+    // It opens on the next free code, blank; + and - step from the code shown.
+    std::string steps =
+        "menu 212\npress 701\ndialog 204\nexpect 611 9\nexpect 216 \npress 412\nexpect 611 8\n"
+        "expect 216 t1000-8-eng\npress 411\npress 411\nexpect 611 10\nexpect 216 \n";
+    for (int i = 0; i < 4; ++i) steps += "press 412\n";
     EXPECT_EQ(Run(steps + "expect 611 6\nexpect 216 t1000-6-eng\npress 701\nenabled 702 1\n"
                           "set 217 changed\npress 701\npress 702\npress 703\n"),
               0);
@@ -198,8 +201,7 @@ TEST_F(Editor, ModifyRewritesTheShownCodeInPlace) {
     EXPECT_EQ(fra.substr(4 * TABLE_RECORD, TABLE_RECORD), Record("t1000-5-fra"));
     EXPECT_EQ(ReadFile(File("err", 1000, 0)).substr(6 * TABLE_RECORD), ita.substr(6 * TABLE_RECORD));
     // Six emptied fields empty the code.
-    steps = "menu 212\npress 701\n";
-    for (int i = 0; i < 6; ++i) steps += "press 411\n";
+    steps = "menu 212\npress 701\npress 412\npress 412\npress 412\nexpect 611 6\nexpect 216 t1000-6-eng\n";
     for (int l = 0; l < TABLE_LANGUAGES; ++l) steps += "set " + std::to_string(215 + l) + "\n";
     TablesReset();
     EXPECT_EQ(Run(steps + "press 701\npress 702\npress 703\n"), 0);
@@ -210,6 +212,9 @@ TEST_F(Editor, SearchShowsTheFilesAsTheyAre) {
     MakeTable("men", 2000, 3);
     WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
     EXPECT_EQ(Run("menu 112\nmenu 211\nset 614 2000\npress 701\ndialog 202\nexpect 613 Men\xC3\xB9\n"
+                  // - and + step from the code shown, a typed one too.
+                  "set 611 2\npress 412\nexpect 611 1\nexpect 216 t2000-1-eng\nset 611 2\npress 411\n"
+                  "expect 611 3\nexpect 216 t2000-3-eng\n"
                   "set 611 x\npress 701\nexpect 611 1\nenabled 611 0\nexpect 216 t2000-1-eng\n"
                   "press 411\nexpect 611 2\nenabled 611 1\npress 412\npress 412\nexpect 611 1\n"
                   "set 611 5000\npress 701\nexpect 611 999\nexpect 215 \npress 411\nexpect 611 999\npress 703\n"),
@@ -272,7 +277,7 @@ TEST_F(Editor, EndToEndAMenuTableForTheGame) {
             "set 216 Play\npress 701\nenabled 702 0\n"
             "set 215 Esci\nset 216 Quit\nset 217 Quitter\nset 218 Beenden\nset 219 Stoppen\nset 220 Salir\n"
             "press 701\npress 702\npress 703\n"
-            "menu 212\npress 701\npress 411\npress 411\nset 216 Settings\npress 701\npress 702\npress 703\n"
+            "menu 212\npress 701\npress 412\npress 412\nset 216 Settings\npress 701\npress 702\npress 703\n"
             "menu 40012\npress 1022\nfile " +
             folder + "/men1000.eng\nset 1027 250\nset 1029 50\npress 1\nmenu 106\n");
     ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
@@ -377,7 +382,7 @@ TEST_F(Editor, AFailedWriteIsReportedAndTheFilesStayAsTheyWere) {
     const bool newLogged = Logged("err1000.ita: File too large");
     // Modify: the box, the typed text kept, the record as it was.
     const int modify =
-        Run("menu 212\npress 701\ndialog 204\npress 411\npress 411\nset 215 cambiato\npress 701\npress 702\n"
+        Run("menu 212\npress 701\ndialog 204\npress 412\npress 412\nset 215 cambiato\npress 701\npress 702\n"
             "answer ok\nexpect 215 cambiato\nexpect 613 1\npress 703\n");
     const bool modifyLogged = Logged("err1000.ita: File too large");
     ::setrlimit(RLIMIT_FSIZE, &saved);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -116,6 +117,18 @@ bool FilmModuleSegmentsInside(const std::string& path, std::string& why) {
 
 namespace {
 
+// A path as a shell command takes it whole: in single quotes when it holds
+// anything but letters, digits and / . _ - + , :
+std::string Quoted(const std::string& path) {
+    bool plain = !path.empty();
+    for (const char c : path)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("/._-+,:", c)) plain = false;
+    if (plain) return path;
+    std::string out = "'";
+    for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // What a file that is no plain file is, in words.
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -151,7 +164,7 @@ bool FilmModuleTrusted(const std::string& path, struct stat& st, std::string& wh
     if (st.st_mode & (S_IWGRP | S_IWOTH)) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
-        why = path + ": others may change it (mode " + mode + ")";
+        why = path + ": others may change it (mode " + mode + "; chmod go-w " + Quoted(path) + " stops them)";
         return false;
     }
     // The folders that hold the name and, through a link, the file itself.
@@ -167,7 +180,9 @@ bool FilmModuleTrusted(const std::string& path, struct stat& st, std::string& wh
         struct stat f {};
         if (::stat(folder.empty() ? "." : folder.c_str(), &f) != 0) continue;
         if ((f.st_mode & (S_IWGRP | S_IWOTH)) && !(f.st_mode & S_ISVTX)) {
-            why = path + ": others may put another file in its place (its folder " + folder + " is writable by them)";
+            const std::string shown = folder.empty() ? "." : folder;
+            why = path + ": others may put another file in its place (its folder " + shown +
+                  " is writable by them; chmod go-w " + Quoted(shown) + " stops them)";
             return false;
         }
         if (loose(f, "its folder " + folder)) return false;

@@ -43,6 +43,7 @@ void PlatAudioLead::Step(bool ranDry, uint32_t elapsedMs) {
 #include "platform/ddraw.h"
 #include "platform/dinput.h"
 #include "platform/dsound.h"
+#include "platform/mmsystem.h"
 #include "platform/sdl/sdlinput.h"
 #include "platform/sndmix.h"
 
@@ -201,6 +202,9 @@ public:
         // while rather than break up again.
         const uint32_t now = SDL_GetTicks();
         if (AudioPlaying) Lead.Step(queued == 0, now - LastFeed);
+        // The device played silence while nothing was queued (a stall, a
+        // stopped process): the recording gets it before what comes next.
+        if (AudioPlaying && queued == 0) SndMixRanDry(timeGetTime());
         LastFeed = now;
         const uint32_t target = f.rate * Lead.Ms / 1000u;
         if (queued < target) {
