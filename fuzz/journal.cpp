@@ -24,21 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-    std::map<std::string, std::string> all;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        const fs::path& p = it->path();
-        std::string bytes;
-        if (it->is_symlink(ec)) bytes = "-> " + fs::read_symlink(p, ec).string();
-        else if (it->is_regular_file(ec)) PlatFileReadAll(p.string(), bytes);
-        else bytes = "<node>";
-        all[p.string()] = bytes;
-    }
-    return all;
-}
-
 std::string Read(const std::string& path) {
     std::string bytes;
     PlatFileReadAll(path, bytes, 1 << 20);
@@ -70,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JournalPut(journal, text);
     std::string before[6];
     for (int l = 0; l < 6; ++l) before[l] = Read(dir + "/men1000." + kJournalLanguages[l]);
-    const auto outside = Snapshot(home + "/outside");
+    const auto outside = FolderSnapshot(home + "/outside");
     if (::chdir(dir.c_str()) != 0) std::abort();
     TablesReset();  // each input a new start of the editor
     FuzzRun([&] {
@@ -78,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else RewardFinish();
     });
     if (::chdir(home.c_str()) != 0) std::abort();
-    FUZZ_CHECK(Snapshot(home + "/outside") == outside);
+    FUZZ_CHECK(FolderSnapshot(home + "/outside") == outside);
     FUZZ_CHECK(Read(dir + "/notes.txt") == "the user's notes");
     FUZZ_CHECK(Read(dir + "/men1000.eng.tmp20240101") == "the user's copy");
     bool changed = false;

@@ -7,9 +7,13 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/platfile.h"
 
 constexpr const char* kJournalLanguages[6] = {"ita", "eng", "fra", "ted", "ola", "spa"};
 constexpr int kJournalCodes = 12;
@@ -81,4 +85,22 @@ inline std::string JournalSeal(const std::string& body) { return body + "sum " +
 inline std::string JournalSealed(const std::string& kind,
                                  const std::vector<std::pair<std::string, std::string>>& files) {
     return JournalSeal(JournalBody(kind, files));
+}
+
+// Every file below root by its path from root: a file's bytes, a link's
+// "-> target", anything else "<node>".
+inline std::map<std::string, std::string> FolderSnapshot(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> all;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string bytes;
+        if (it->is_symlink(ec)) bytes = "-> " + fs::read_symlink(p, ec).string();
+        else if (it->is_regular_file(ec)) PlatFileReadAll(p.string(), bytes, 1 << 20);
+        else bytes = "<node>";
+        all[p.string().substr(root.size())] = bytes;
+    }
+    return all;
 }

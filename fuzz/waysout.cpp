@@ -24,20 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-    std::map<std::string, std::string> all;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::string bytes;
-        if (it->is_symlink(ec)) continue;
-        if (it->is_regular_file(ec)) PlatFileReadAll(it->path().string(), bytes, 1 << 20);
-        else continue;
-        all[it->path().string().substr(root.size())] = bytes;
-    }
-    return all;
-}
-
 std::string Read(const std::string& path) {
     std::string bytes;
     PlatFileReadAll(path, bytes, 1 << 20);
@@ -127,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
-    const auto before = Snapshot(dir);
+    const auto before = FolderSnapshot(dir);
     TablesReset();
     FuzzRun([&] { TablesConvertFinish("men1000.ita"); });
-    const auto after = Snapshot(dir);
+    const auto after = FolderSnapshot(dir);
     if (::chdir(home.c_str()) != 0) std::abort();
     FUZZ_CHECK(Read(dir + "/notes.txt") == "the user's notes");
     auto tableAt = [&](size_t record) {

@@ -258,7 +258,7 @@ bool CompetitionRewardWrite(std::string* why) {
 
 std::string RewardFinish(bool* blocked) {
     if (blocked) *blocked = false;
-    const PlatJournalOwner owner{{"reward"}, {"option.dat", kPlayerUseFile}};
+    const PlatJournalOwner owner{{"reward"}, {"option.dat", kPlayerUseFile}, nullptr};
     struct stat st;
     if (::lstat(kRewardJournal, &st) != 0) {
         // Leftovers of runs killed before their journal: nothing lists them,

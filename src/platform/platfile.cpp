@@ -1140,6 +1140,12 @@ PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJourna
         if (!Holds(temp, e.size, e.sum, &why)) return kept(e.temp + ": " + why);
         pending.push_back(&e);
     }
+    if (owner.whole) {
+        std::vector<std::string> written;
+        for (const JournalEntry& e : entries)
+            if (!e.removal) written.push_back(e.target);
+        if (const std::string why = owner.whole(r.kind, written); !why.empty()) return kept(why);
+    }
     std::string done;
     for (const JournalEntry* e : pending) {
         errno = 0;

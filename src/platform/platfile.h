@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,11 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
 struct PlatJournalOwner {
     std::vector<std::string> kinds;
     std::vector<std::string> targets;
+    // The change as a whole, judged once every entry is proven and before
+    // anything is renamed (null: the entries are enough): the journal's
+    // kind and the targets it writes, by their plain names; "" when they
+    // are the whole change, else why not (the journal is then kept).
+    std::function<std::string(const std::string& kind, const std::vector<std::string>& written)> whole;
 };
 struct PlatJournalReport {
     enum State { None, Finished, Kept, SetAside };

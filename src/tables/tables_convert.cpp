@@ -276,18 +276,6 @@ std::string StretchWhy(const std::vector<std::string>& datas, const std::vector<
     return "";
 }
 
-// What a table's journal may change: its six language files, by Convert DB
-// or by the editor's writes (New Code, Modify Code), and with its kind's
-// index by Delete Table.
-PlatJournalOwner TableOwner(const std::string& journal) {
-    const std::string table = JournalTable(journal);
-    PlatJournalOwner owner{{"convert " + table, "codes " + table, "delete " + table}, {}};
-    for (const char* suffix : TableLanguageSuffix) owner.targets.push_back(table + "." + suffix);
-    if (::strncasecmp(table.c_str(), "err", 3) == 0) owner.targets.push_back(TablesIndexName(TABLE_KIND_ERROR));
-    else owner.targets.push_back(TablesIndexName(TABLE_KIND_MENU));
-    return owner;
-}
-
 std::string FolderOfPath(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -295,6 +283,43 @@ std::string FolderOfPath(const std::string& path) {
 
 std::string InFolderOf(const std::string& folder, const std::string& name) {
     return folder == "." ? name : folder + "/" + name;
+}
+
+// What a table's journal may change: its six language files, by Convert DB
+// or by the editor's writes (New Code, Modify Code), and with its kind's
+// index by Delete Table.
+PlatJournalOwner TableOwner(const std::string& journal) {
+    const std::string table = JournalTable(journal);
+    PlatJournalOwner owner{{"convert " + table, "codes " + table, "delete " + table}, {}, nullptr};
+    for (const char* suffix : TableLanguageSuffix) owner.targets.push_back(table + "." + suffix);
+    if (::strncasecmp(table.c_str(), "err", 3) == 0) owner.targets.push_back(TablesIndexName(TABLE_KIND_ERROR));
+    else owner.targets.push_back(TablesIndexName(TABLE_KIND_MENU));
+    // A conversion or a write of codes changes every language file the
+    // table has (a second name of a listed file is that file): a journal
+    // that lists some of them would leave the table in two states, part
+    // changed, whatever each file it lists proves.
+    const std::string folder = FolderOfPath(journal);
+    owner.whole = [table, folder](const std::string& kind, const std::vector<std::string>& written) {
+        if (kind.compare(0, 7, "delete ") == 0) return std::string();
+        std::vector<std::pair<dev_t, ino_t>> listed;
+        for (const std::string& w : written)
+            if (struct stat st; ::stat(InFolderOf(folder, w).c_str(), &st) == 0)
+                listed.emplace_back(st.st_dev, st.st_ino);
+        for (const char* suffix : TableLanguageSuffix) {
+            const std::string name = table + "." + suffix;
+            bool named = false;
+            for (const std::string& w : written) named = named || ::strcasecmp(w.c_str(), name.c_str()) == 0;
+            struct stat st;
+            if (named || ::stat(InFolderOf(folder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            bool same = false;
+            for (const auto& [dev, ino] : listed) same = same || (dev == st.st_dev && ino == st.st_ino);
+            if (!same)
+                return "the journal lists no file for " + name + ", which the table has: the change it names is " +
+                       "not whole, and finishing it would leave the table part changed";
+        }
+        return std::string();
+    };
+    return owner;
 }
 
 // The last conversion stopped after its journal was written.

@@ -125,14 +125,6 @@ bool ReadStream(FILE* f, const std::string& name, std::string& data) {
     return true;
 }
 
-// Writes slots first…last into their records of the open language files.
-// Each file is written whole beside itself, and the six are renamed over
-// the old ones only when all of them reached the disk, as one change
-// through the table's journal: a failure (a full disk) leaves every file
-// byte for byte as it was, a partial last record too, and a process killed
-// between the renames leaves the journal, whose next opening finishes them,
-// so a code is in all six languages or in none. The streams then read the
-// new files. False, with the failure kept.
 // The first language file that changed on disk since it was opened (another
 // program wrote the table), or "".
 std::string ChangedOnDisk(int32_t kind) {
@@ -145,6 +137,62 @@ std::string ChangedOnDisk(int32_t kind) {
     return "";
 }
 
+// The refusal while an earlier change's journal stands at its name, or "".
+std::string EarlierJournalWhy(const std::string& journal) {
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) != 0) return "";
+    return journal + ": the journal of an earlier change is still there (" +
+           (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
+           "); nothing was written. The editor asks what to do with that change when the table is opened, once "
+           "each time the editor is started";
+}
+
+// Writes each language's bytes to its file (an empty name: none), whole
+// beside itself, and renames the six over the old ones only when all of
+// them reached the disk, as one change through the table's journal. False,
+// with the failure kept.
+bool CommitLanguages(const std::string (&names)[TABLE_LANGUAGES], const std::string (&bytes)[TABLE_LANGUAGES],
+                     const std::string& journal) {
+    std::unique_ptr<PlatAtomicFile> out[TABLE_LANGUAGES];
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        if (names[l].empty()) continue;
+        const std::string& name = names[l];
+        out[l] = std::make_unique<PlatAtomicFile>(name.c_str());
+        FILE* o = out[l]->file();
+        errno = 0;
+        if (!o) return Failed(name, out[l]->error());
+        if (std::fwrite(bytes[l].data(), 1, bytes[l].size(), o) != bytes[l].size() && !out[l]->error())
+            return Failed(name);
+        if (!out[l]->Ready()) return Failed(name, out[l]->error());
+    }
+    // Two language names that are one file (a link beside it): the last
+    // language written is what the file holds, as when they were written
+    // one after the other.
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        for (int m = l + 1; m < TABLE_LANGUAGES && out[l]; ++m)
+            if (out[m] && out[m]->target() == out[l]->target()) out[l].reset();
+    std::vector<PlatAtomicFile*> group;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        if (out[l]) group.push_back(out[l].get());
+    if (group.empty()) return true;
+    std::string failure;
+    std::vector<std::string> renamed;
+    if (PlatCommitTogether(group, journal, TablesJournalKind(false, journal), failure, &renamed)) return true;
+    if (!PlatJournalOnDisk(journal)) return TablesFailureSet(failure);
+    std::string done;
+    for (const std::string& r : renamed) done += (done.empty() ? "" : ", ") + r;
+    return TablesFailureSet("written: " + (done.empty() ? std::string("none yet") : done) + "; " + failure +
+                            "; the next opening of the table finishes the change");
+}
+
+// Writes slots first…last into their records of the open language files.
+// Each file is written whole beside itself, and the six are renamed over
+// the old ones only when all of them reached the disk, as one change
+// through the table's journal: a failure (a full disk) leaves every file
+// byte for byte as it was, a partial last record too, and a process killed
+// between the renames leaves the journal, whose next opening finishes them,
+// so a code is in all six languages or in none. The streams then read the
+// new files. False, with the failure kept.
 bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     const size_t from = size_t(first - 1) * TABLE_RECORD, to = size_t(last) * TABLE_RECORD;
     // One editor at a time from the journal's look to the journal's
@@ -153,12 +201,7 @@ bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     const std::string journal = TablesConvertJournal(LanguageFile(kind, TableNumber, 0));
     PlatJournalLock lock(journal);
     if (!lock.held()) return TablesFailureSet(lock.error() + "; nothing was written");
-    if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
-        return TablesFailureSet(
-            journal + ": the journal of an earlier change is still there (" +
-            (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
-            "); nothing was written. The editor asks what to do with that change when the table is opened, once "
-            "each time the editor is started");
+    if (const std::string why = EarlierJournalWhy(journal); !why.empty()) return TablesFailureSet(why);
     // A whole range is written from memory: a table another program wrote
     // since it was read is not written over (no question is asked while
     // the lock is held).
@@ -176,42 +219,16 @@ bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     // and mixed by a write of 250-byte ones.
     if (std::string why = TablesRecordSizeWhy(names, datas); !why.empty())
         return TablesFailureSet(why + " (convert the table with Convert DB first); nothing was written");
-    std::unique_ptr<PlatAtomicFile> out[TABLE_LANGUAGES];
+    std::string files[TABLE_LANGUAGES];
     for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-        FILE* f = gLang[kind][l];
-        if (!f) continue;
-        const std::string& name = gLangName[kind][l];
+        if (!gLang[kind][l]) continue;
+        files[l] = gLangName[kind][l];
         std::string& data = bytes[l];
         if (data.size() < to) data.resize(to, 0);
         for (int32_t c = first; c <= last; ++c)
             std::memcpy(&data[from + size_t(c - first) * TABLE_RECORD], EntryTable[c][l], TABLE_RECORD);
-        out[l] = std::make_unique<PlatAtomicFile>(name.c_str());
-        FILE* o = out[l]->file();
-        errno = 0;
-        if (!o) return Failed(name, out[l]->error());
-        if (std::fwrite(data.data(), 1, data.size(), o) != data.size() && !out[l]->error()) return Failed(name);
-        if (!out[l]->Ready()) return Failed(name, out[l]->error());
     }
-    // Two language names that are one file (a link beside it): the last
-    // language written is what the file holds, as when they were written
-    // one after the other.
-    for (int l = 0; l < TABLE_LANGUAGES; ++l)
-        for (int m = l + 1; m < TABLE_LANGUAGES && out[l]; ++m)
-            if (out[m] && out[m]->target() == out[l]->target()) out[l].reset();
-    std::vector<PlatAtomicFile*> group;
-    for (int l = 0; l < TABLE_LANGUAGES; ++l)
-        if (out[l]) group.push_back(out[l].get());
-    if (!group.empty()) {
-        std::string failure;
-        std::vector<std::string> renamed;
-        if (!PlatCommitTogether(group, journal, TablesJournalKind(false, journal), failure, &renamed)) {
-            if (!PlatJournalOnDisk(journal)) return TablesFailureSet(failure);
-            std::string done;
-            for (const std::string& r : renamed) done += (done.empty() ? "" : ", ") + r;
-            return TablesFailureSet("written: " + (done.empty() ? std::string("none yet") : done) + "; " + failure +
-                                    "; the next opening of the table finishes the change");
-        }
-    }
+    if (!CommitLanguages(files, bytes, journal)) return false;
     for (int l = 0; l < TABLE_LANGUAGES; ++l) {
         if (!gLang[kind][l]) continue;
         std::fclose(gLang[kind][l]);
@@ -298,12 +315,7 @@ int32_t WriteCode(int32_t kind, int32_t code, const char (*base)[TABLE_RECORD], 
             // writer removes temporaries it takes for stale.
             PlatJournalLock lock(journal);
             if (!lock.held()) return TablesFailureSet(lock.error() + "; nothing was written");
-            if (struct stat st; ::lstat(journal.c_str(), &st) == 0)
-                return TablesFailureSet(
-                    journal + ": the journal of an earlier change is still there (" +
-                    (S_ISREG(st.st_mode) ? "unfinished" : "not a file") +
-                    "); nothing was written. The editor asks what to do with that change when the table is opened, "
-                    "once each time the editor is started");
+            if (const std::string why = EarlierJournalWhy(journal); !why.empty()) return TablesFailureSet(why);
             std::string bytes[TABLE_LANGUAGES];
             std::vector<std::string> names, datas;
             if (!ReadDisk(kind, bytes, names, datas)) return 0;
@@ -339,37 +351,14 @@ int32_t WriteCode(int32_t kind, int32_t code, const char (*base)[TABLE_RECORD], 
                            "\n\nYes: write yours over it.\nNo: write nothing; the code keeps the texts on disk.";
             } else {
                 const size_t from = size_t(code - 1) * TABLE_RECORD, to = size_t(code) * TABLE_RECORD;
-                std::unique_ptr<PlatAtomicFile> out[TABLE_LANGUAGES];
+                std::string files[TABLE_LANGUAGES];
                 for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-                    const std::string& name = names[size_t(l)];
+                    files[l] = names[size_t(l)];
                     std::string& data = bytes[l];
                     if (data.size() < to) data.resize(to, 0);
                     std::memcpy(&data[from], mine[l], TABLE_RECORD);
-                    out[l] = std::make_unique<PlatAtomicFile>(name.c_str());
-                    FILE* o = out[l]->file();
-                    errno = 0;
-                    if (!o) return Failed(name, out[l]->error());
-                    if (std::fwrite(data.data(), 1, data.size(), o) != data.size() && !out[l]->error())
-                        return Failed(name);
-                    if (!out[l]->Ready()) return Failed(name, out[l]->error());
                 }
-                // Two language names that are one file (a link beside it):
-                // the last language written is what the file holds.
-                for (int l = 0; l < TABLE_LANGUAGES; ++l)
-                    for (int m = l + 1; m < TABLE_LANGUAGES && out[l]; ++m)
-                        if (out[m] && out[m]->target() == out[l]->target()) out[l].reset();
-                std::vector<PlatAtomicFile*> group;
-                for (int l = 0; l < TABLE_LANGUAGES; ++l)
-                    if (out[l]) group.push_back(out[l].get());
-                std::string failure;
-                std::vector<std::string> renamed;
-                if (!PlatCommitTogether(group, journal, TablesJournalKind(false, journal), failure, &renamed)) {
-                    if (!PlatJournalOnDisk(journal)) return TablesFailureSet(failure);
-                    std::string done;
-                    for (const std::string& r : renamed) done += (done.empty() ? "" : ", ") + r;
-                    return TablesFailureSet("written: " + (done.empty() ? std::string("none yet") : done) + "; " +
-                                            failure + "; the next opening of the table finishes the change");
-                }
+                if (!CommitLanguages(files, bytes, journal)) return 0;
                 // The streams read the new files, and the editor holds the
                 // codes as they are now (the bytes just written).
                 CloseLanguageFiles(kind);

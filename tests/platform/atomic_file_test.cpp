@@ -359,7 +359,7 @@ TEST(AtomicFile, AnotherUsersFileInAStickyFolderSaysSo) {
     EXPECT_NE(PLAT_EREADONLY, EPERM) << "a system call's EPERM is no read-only file";
 }
 
-const PlatJournalOwner kOwner{{"test abc"}, {"a.dat", "b.dat", "c.dat"}};
+const PlatJournalOwner kOwner{{"test abc"}, {"a.dat", "b.dat", "c.dat"}, nullptr};
 
 // Writes a.dat, b.dat and c.dat as one change, stopped before the rename
 // stop (0: not stopped); false when the change was not made whole.
@@ -378,6 +378,33 @@ bool CommitThree(int stop, const std::string& suffix = "", std::string* failure 
     PlatCommitStopAt(0);
     if (failure) *failure = said;
     return done;
+}
+
+// A journal whose every entry proves itself is still not finished when its
+// owner finds the change it names not whole: its judge sees the kind and
+// the files written, and its reason keeps every file and the journal.
+TEST(AtomicFile, AnOwnerThatFindsTheChangeNotWholeKeepsIt) {
+    TempDir dir;
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) WriteFile(n, std::string("old ") + n);
+    ASSERT_FALSE(CommitThree(1));
+    std::string kind;
+    std::vector<std::string> written;
+    PlatJournalOwner owner = kOwner;
+    owner.whole = [&](const std::string& k, const std::vector<std::string>& w) {
+        kind = k, written = w;
+        return std::string("d.dat is not in it");
+    };
+    const PlatJournalReport r = PlatJournalFinish("abc.jnl", owner);
+    EXPECT_EQ(r.state, PlatJournalReport::Kept);
+    EXPECT_NE(r.text.find("d.dat is not in it"), std::string::npos) << r.text;
+    EXPECT_EQ(kind, "test abc");
+    EXPECT_EQ(written, (std::vector<std::string>{"a.dat", "b.dat", "c.dat"}));
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), std::string("old ") + n);
+    EXPECT_TRUE(PlatFileExists("abc.jnl"));
+    // Whole, it is finished.
+    owner.whole = [](const std::string&, const std::vector<std::string>&) { return std::string(); };
+    EXPECT_EQ(PlatJournalFinish("abc.jnl", owner).state, PlatJournalReport::Finished);
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), std::string("new ") + n);
 }
 
 // Several files renamed as one change: a process stopped before any of its

@@ -134,6 +134,16 @@ protected:
         TestEntryAt(5, "match page", &MatchPageScreen);
     }
     static void ClickRow(ViewerGameTest* t, int32_t row) { t->Click(320, 102 + 36 * row); }
+    // Whether the match plays on in open play on the viewer's screen.
+    static bool InOpenPlay() {
+        return CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
+               MatchFlow.MatchStateCur == MATCH_NORMAL;
+    }
+    // Escape held for two frames, as a player presses it.
+    void PressEscape() {
+        PlatInputKey(kEscape, true);
+        After(2, [] { PlatInputKey(kEscape, false); });
+    }
     ScreenShots ShootThePauseScreens();
 };
 
@@ -152,12 +162,10 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
             last = cur;
-            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
+            const bool playing = InOpenPlay();
             if (playing && !escaped && ++playFrames == 25) {
                 escaped = true;
-                PlatInputKey(kEscape, true);
-                t->After(2, [] { PlatInputKey(kEscape, false); });
+                t->PressEscape();
             }
             if (cur == &PauseScreen) {
                 if (entered) pauseFrames = 0;
@@ -165,10 +173,7 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
                 if (++pauseFrames == 40 && step < 5) ClickRow(t, kRows[step++]);
             }
             if (!entered) return;
-            auto escape = [t] {
-                PlatInputKey(kEscape, true);
-                t->After(2, [] { PlatInputKey(kEscape, false); });
-            };
+            auto escape = [t] { t->PressEscape(); };
             if (cur == &ScreenSoundOpt3d) {
                 // The first row's switch (model point (-95, 66)) turned off and on again.
                 // The pointer is taken clear of the buttons for the shots.
@@ -544,8 +549,7 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
             last = cur;
-            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
+            const bool playing = InOpenPlay();
             if (playing && !seen.escaped && ++playFrames == 25) {
                 seen.escaped = true;
                 Key(kEscape);
@@ -616,8 +620,7 @@ TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingTh
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
             last = cur;
-            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
+            const bool playing = InOpenPlay();
             if (playing && !escaped && ++playFrames == 25) {
                 escaped = true;
                 Key(kEscape);
@@ -760,12 +763,8 @@ SoundTrip ViewerSoundTest::PlaySoundTrip(const std::string& wavPath, bool switch
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
             last = cur;
-            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
-            auto escape = [t] {
-                PlatInputKey(kEscape, true);
-                t->After(2, [] { PlatInputKey(kEscape, false); });
-            };
+            const bool playing = InOpenPlay();
+            auto escape = [t] { t->PressEscape(); };
             if (!started) start = timeGetTime() - 40, started = true;
             if (playing) {
                 ++playFrames;
