@@ -466,15 +466,17 @@ void BControlHold() {
         if (BControlHooks.Release) BControlHooks.Release();
     }
     BallControl.BallCatchMoved = 0.0f;
+    const float held[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
     ClampSymmetric(&Ball.pos[0], BALL_HELD_LIMIT_X);
     ClampSymmetric(&Ball.pos[2], BALL_HELD_LIMIT_Z);
     // A clip holds the ball where its bone is, which for a player bent to
     // the ground or lying on it can be under the pitch: the ball rests on
     // the ground at the lowest.
     if (!(Ball.pos[1] >= BALL_RADIUS)) Ball.pos[1] = BALL_RADIUS;
-    // The clamps can put it back into a limb: out of it again, along the
-    // ground.
-    if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, Ball.pos);
+    // A clamp that moved it can put it back into a limb: out of it again,
+    // along the ground.
+    const bool clamped = held[0] != Ball.pos[0] || held[1] != Ball.pos[1] || held[2] != Ball.pos[2];
+    if (clamped && PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, Ball.pos);
     const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
     for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
 }
