@@ -180,6 +180,9 @@ void ServeKick() {
     }
     if (l.command == LAUNCH_NONE) return;
     const uint32_t command = l.command;
+    // A kick's own launch (a rebound off a body or the scenery is a free
+    // ball): where its way leaves is kept.
+    const bool kick = command != LAUNCH_REAIM && command != LAUNCH_FREE;
     if (command != LAUNCH_REAIM) {
         Ball.launched = 1;
         if (BallControl.BControlKickPhase == BALL_KICK_REQUESTED) BallControl.BControlKickPhase = BALL_KICK_SERVED;
@@ -190,6 +193,10 @@ void ServeKick() {
     BallControl.BallLastLaunch = command;
     if (command != LAUNCH_REAIM) ++BallControl.BallPathServed;
     BallLaunchPath(&l);
+    if (kick) {
+        BallControl.KickExitKind = BallMotePath.exitKind;
+        Copy3(BallControl.KickExitPoint, BallMotePath.exitPoint);
+    }
     if (command != LAUNCH_REAIM) {
         float pos[3];
         BallMoteGetState(0.0f, 0, pos, Ball.vel, nullptr, Ball.spin);
@@ -429,7 +436,10 @@ void BControlHold() {
     if (BControlHooks.BonePosition && BControlHooks.BonePosition(owner, bone)) {
         // A set piece's taker is handed the ball where it lies; any other
         // holder's ball goes where his clip holds it, outside the other
-        // bodies, at most kHeldStepMax a frame.
+        // bodies, at most kHeldStepMax a frame. A bone under the ground
+        // holds it on the ground, and it is kept out of the bodies there: a
+        // ball cleared below the ground and lifted after it rose into a foot.
+        if (!(bone[1] >= BALL_RADIUS)) bone[1] = BALL_RADIUS;
         if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, bone);
         const float d[3] = {bone[0] - Ball.pos[0], bone[1] - Ball.pos[1], bone[2] - Ball.pos[2]};
         const float gap = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -456,12 +466,17 @@ void BControlHold() {
         if (BControlHooks.Release) BControlHooks.Release();
     }
     BallControl.BallCatchMoved = 0.0f;
+    const float held[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
     ClampSymmetric(&Ball.pos[0], BALL_HELD_LIMIT_X);
     ClampSymmetric(&Ball.pos[2], BALL_HELD_LIMIT_Z);
     // A clip holds the ball where its bone is, which for a player bent to
     // the ground or lying on it can be under the pitch: the ball rests on
     // the ground at the lowest.
     if (!(Ball.pos[1] >= BALL_RADIUS)) Ball.pos[1] = BALL_RADIUS;
+    // A clamp that moved it can put it back into a limb: out of it again,
+    // along the ground.
+    const bool clamped = held[0] != Ball.pos[0] || held[1] != Ball.pos[1] || held[2] != Ball.pos[2];
+    if (clamped && PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, Ball.pos);
     const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
     for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
 }

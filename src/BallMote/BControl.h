@@ -105,6 +105,12 @@ struct BallControlState {
     // when the count has moved.
     uint32_t BallPathServed = 0;
     int32_t BControlKickPhase = BALL_KICK_NONE;
+    // Where the last kick's own path left the pitch when it was served (the
+    // path's exit kind and point, x, height, z), before anything in the same
+    // frame turned it: a shot blocked in its frame has no way of the frame
+    // before to judge the block by.
+    int32_t KickExitKind = -2;
+    float KickExitPoint[3] = {};
 };
 extern BallControlState BallControl;
 // A kicker has made his ball request at the contact instant.

@@ -49,19 +49,42 @@ bool InterceptorTest(int32_t slot, const AiController* ctrl) {
 // A pass carries on past the point it is aimed at. One whose line, carried
 // on, enters the passer's own goal within this many of its own lengths past
 // that point is not played: a pass to a running mate's lead point went on past
-// its keeper into the goal. A pass to the keeper is aimed at him, and his to
-// gather.
+// its keeper into the goal. A pass to the keeper is aimed at his feet and his
+// to gather only when it is short: the pass's speed grows with its length,
+// and one from halfway came at him too fast to take and went on in.
 constexpr float kPassCarriesOn = 1.5f;
 constexpr float kOwnGoalMargin = 20.0f;
+constexpr float kBackPassReach = 300.0f;
 
 bool PassLineEndsInOwnGoal(const AiController* ctrl, int32_t receiver, float x, float z) {
-    if (receiver >= 0 && SlotIsKeeper(receiver)) return false;
     const float gx = ctrl->ownGoalX, bx = Ball.pos[0], bz = Ball.pos[2];
+    if (receiver >= 0 && SlotIsKeeper(receiver)) {
+        const float kx = PlayerBodies[receiver].Rec.X - bx, kz = PlayerBodies[receiver].Rec.Z - bz;
+        if (kx * kx + kz * kz <= kBackPassReach * kBackPassReach) return false;
+    }
     const float dx = x - bx, dz = z - bz;
     if (!((gx - bx) * dx > 0.0f)) return false;
     const float t = (gx - bx) / dx;
     if (!(t <= 1.0f + kPassCarriesOn)) return false;
     return std::fabs(bz + dz * t) < SHOT_MOUTH_HALF + kOwnGoalMargin;
+}
+
+// Where a played mate pass ends: the aim point the pass record holds for an
+// outfield mate (the keeper's own place for him), led on by the mate's run
+// over the pass's time, as the kick leads it.
+void PassToMateAim(const AiController* ctrl, int32_t receiver, float* aim) {
+    AicommandGroundPos(receiver, aim);
+    const int32_t team = ctrl->team & 1;
+    const int32_t index = receiver - TeamFirstSlot[team];
+    if (index < 0 || index >= 3) return;
+    aim[0] = PassRecords[team].groundAim[index][0];
+    aim[1] = PassRecords[team].groundAim[index][1];
+    const float ball[2] = {Ball.pos[0], Ball.pos[2]};
+    const float t = AiPassTime2D(ball, aim);
+    if (!std::isfinite(t)) return;
+    const float* v = PlayerFrame.PlayerMatches[receiver].velocityCopy;
+    aim[0] += v[0] * t;
+    aim[1] += v[2] * t;
 }
 
 void SetLookahead(int32_t slot, const float* p) {
@@ -144,6 +167,13 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
     float to[2];
     AicommandGroundPos(receiver, to);
     if (PassLineEndsInOwnGoal(ctrl, receiver, to[0], to[1])) return;
+    // A pass played to where he will be is judged there: a mate running
+    // toward his own goal was led into it.
+    if (!checkInterceptor || InterceptorTest(s, ctrl)) {
+        float aim[2];
+        PassToMateAim(ctrl, receiver, aim);
+        if (PassLineEndsInOwnGoal(ctrl, receiver, aim[0], aim[1])) return;
+    }
     ctrl->commanded = 1;
     ctrl->passPending = 1;
     ctrl->targetSet = 0;

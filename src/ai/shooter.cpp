@@ -266,6 +266,9 @@ void ShooterDecide(ShooterState* st) {
                (d == SHOOTER_NO_DECISION || d == SHOOTER_NEXT_POS)) {
         d = SHOOTER_PASS_TO_UNMARK;
     }
+    // Nobody scores from a throw-in: it is thrown to a mate.
+    if (MatchFlow.MatchStateCur == MATCH_THROW_IN && d == SHOOTER_NOW_POS)
+        d = passOk ? SHOOTER_PASS : SHOOTER_NO_DECISION;
     st->decision = d;
 }
 
@@ -332,6 +335,13 @@ void ShooterPass(ShooterState* st, int32_t i) {
 
 void ShooterSetPiece(ShooterState* st) {
     const float d = std::fabs(st->shotPos[0] - Ctrl(st)->ownGoalX);
+    // A throw-in is no shot: thrown at the goal it only reached the keeper.
+    // It goes to a mate's spot, or to a mate, at the far end as well.
+    if (MatchFlow.MatchStateCur == MATCH_THROW_IN && d > 437.5f) {
+        if (st->canAdvance && !ShooterPassToSpot(st, false, st->shotPos, 62500.0f))
+            ShooterPassToSpot(st, false, st->shotPos, 0.0f);
+        return;
+    }
     if (st->mustShootNow) {
         ShooterShootRandomAim(st);
         return;

@@ -269,6 +269,42 @@ bool ActionOverForBall(int32_t k) {
     return coming || (struck && slow);
 }
 
+// A loose ball lying still or rolling slowly in his area (the ring about his
+// goal that outfield players keep out of), with no opponent nearer to it than
+// he is, is his to gather: he left it lying there while an attacker ran half
+// the pitch to take it.
+constexpr float kGatherSlow = 300.0f;
+
+bool BallHisToGather(int32_t k) {
+    if (!MatchFlow.PlayActive || BallControl.BallOwner >= 0 || Ball.state >= BALL_STATE_HELD ||
+        PlayerFrame.SlotChannel[k] >= 0)
+        return false;
+    const bool still = Ball.state == BALL_STATE_DEAD;
+    const float speed2 = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2];
+    if (!Ball.lowApex || !Ball.belowFast || !(still || speed2 < kGatherSlow * kGatherSlow)) return false;
+    const float bx = Ball.pos[0] - Side(k) * 625.0f, bz = Ball.pos[2];
+    if (!(bx * Side(k) <= 0.0f && bx * bx + bz * bz < KEEPER_NEAR_GOAL_SQ)) return false;
+    const auto away2 = [](int32_t s) {
+        const float dx = PlayerBodies[s].Rec.X - Ball.pos[0], dz = PlayerBodies[s].Rec.Z - Ball.pos[2];
+        return dx * dx + dz * dz;
+    };
+    const float his = away2(k);
+    const int32_t first = (1 - SlotTeam(k)) * 4;
+    for (int32_t s = first; s < first + 4; ++s)
+        if (away2(s) <= his) return false;
+    return true;
+}
+
+// A slow loose ball whose way ends in his goal while he is up: going down
+// into his stance would only hold him while it rolls in.
+bool SlowBallInWhileUp(int32_t k) {
+    if (PlayerBodies[k].Steered || PlayerFrame.SlotChannel[k] >= 0 || !MatchFlow.PlayActive ||
+        BallControl.BallOwner >= 0 || Ball.state >= BALL_STATE_DEAD || !Ball.lowApex)
+        return false;
+    const float speed2 = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2];
+    return speed2 < kSlowIntoGoalSpeed * kSlowIntoGoalSpeed && BallWayIntoOwnGoal(k);
+}
+
 void BreakOffForBall(int32_t k) {
     if (!ActionOverForBall(k)) return;
     PlayerSlotReset(k);
@@ -416,7 +452,9 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     const float away = (Ball.pos[0] - b.Rec.X) * Ball.vel[0] + (Ball.pos[2] - b.Rec.Z) * Ball.vel[2];
     const bool slowBall = PlayerFrame.SlotChannel[k] < 0 && SlowBallIntoGoal(k, meet) &&
                           !(b.Steered && away < 0.0f && SlowBallIntoGoal(k, meet, kKeeperShuffleSpeed, 0.0f));
-    if (deadBall || slowBall) {
+    const bool gather = BallHisToGather(k);
+    const bool rollingIn = SlowBallInWhileUp(k);
+    if (deadBall || slowBall || gather || rollingIn) {
         guarding = false;
     } else if (d2 > KEEPER_GUARD_SQ) {
         guarding = true;
@@ -431,6 +469,15 @@ bool KeeperNeedsGoalPlay(int32_t k) {
         guarding = false;
     } else {
         guarding = true;
+    }
+    // His stance gives way to a ball that is his: he comes up out of it at
+    // once instead of playing the clip out beside the ball.
+    if (!guarding && (gather || slowBall) && pm.state == PS_STANCE && PlayerFrame.SlotChannel[k] < 0) {
+        pm.state = PS_STAND;
+        b.Steered = 0;
+        b.PendingAnim = GaitRow(PS_STAND, 0) + 1;
+        b.PendingKeys = nullptr;
+        return false;
     }
     if (guarding != (b.Steered != 0) && pm.state <= PS_STAND) {
         pm.state = PS_STANCE;
@@ -486,9 +533,15 @@ void KeeperFieldPlay(int32_t k) {
         const bool goForBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && pm.ballNearOwnGoal &&
                                (PlayerWords.KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
         float meet[2];
+        float exit[4];
         if (SlowBallIntoGoal(k, meet)) {
             // He runs into its way.
             MoveCommand(k, 2, HeadingTo(k, meet[0], meet[1]));
+        } else if (BallHisToGather(k)) {
+            MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
+        } else if (SlowBallInWhileUp(k) && BallMoteGetExit(exit) != BEXIT_STAYS) {
+            // Too far to meet it on its way: he runs for where it crosses.
+            MoveCommand(k, 2, HeadingTo(k, exit[0], exit[2]));
         } else {
             if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
             else KeeperStandCommand(k);

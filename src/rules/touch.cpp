@@ -73,10 +73,12 @@ float CrossFactor(float from, float to, float line) {
 }
 
 // The ball's way before this frame's touch ended in the team's own goal:
-// across the line inside the mouth and under the bar.
+// across the line inside the mouth and under the bar. A ball kicked in this
+// frame had no way before it: the kick's own way is the one the touch turned.
 bool WayWasIntoOwnGoal(int32_t team) {
-    if (Possession.prevBallPathValue < 0) return false;
-    const float* exit = Possession.prevBallPathExit;
+    const bool kickedNow = Possession.touchedThisFrame != 0;
+    if ((kickedNow ? BallControl.KickExitKind : Possession.prevBallPathValue) < 0) return false;
+    const float* exit = kickedNow ? BallControl.KickExitPoint : Possession.prevBallPathExit;
     const int32_t side = exit[0] > 0.0f ? 1 : 0;
     return TeamDefending(side) == team && GoalInsideBox(exit, side);
 }
@@ -384,9 +386,14 @@ void MatchRulesFrame() {
     OwnerChangeEvents();
     const int32_t owner = BallControl.BallOwner;
     if (owner >= 0 && !SlotIsKeeper(owner) && TouchEventFree(owner)) SkillTouch(owner);
+    // A kick comes before any other touch of its frame: a shot blocked as it
+    // leaves the foot is the blocker's last touch whatever the slots' order.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         SituationFlags(s);
-        MatchTouchToPossession(s);
+        if (FrameTouches.TouchEvents[s].kind == PACT_SHOT) MatchTouchToPossession(s);
+    }
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (FrameTouches.TouchEvents[s].kind != PACT_SHOT) MatchTouchToPossession(s);
         TackleSound(s);
     }
     MatchCheckBallOut();

@@ -91,6 +91,9 @@ TEST_F(HeldBallTest, AHeldBallStaysOutsideTheOtherBodies) {
         {"grazing his shin", 1, CONTROL_OWNER, {-5.5f, 8, 7}, false, 10},
         {"in his hips", 1, CONTROL_OWNER, {0, 40, 0}, false, 30},
         {"between his feet", 1, CONTROL_OWNER, {0, 5.5f, 0}, false, 30},
+        // Held under the ground at his foot: lifted onto the ground, where
+        // the foot is, before it is kept out of him.
+        {"under the ground at his shin", 1, CONTROL_OWNER, {-5.5f, -3, 7}, false, 30},
         {"in the holder's own body", 2, CONTROL_OWNER, {0, 40, 0}, true, 0},
         {"a set piece's ball", 1, CONTROL_SET_PIECE, {0, 5.5f, 0}, true, 0},
     };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BallMote/BControl.h"
@@ -534,8 +535,8 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     EXPECT_EQ(cs.velocityRef, nullptr);
 
     // A pass whose line, carried on past its point, runs into his own goal
-    // is not played (to the keeper it is: it is aimed at him); one wide of
-    // the goal or short of it by far is.
+    // is not played (to the keeper near him it is: it is aimed at his feet);
+    // one wide of the goal or short of it by far is.
     Place(2, -300.0f, 10.0f);
     struct PassCase {
         int32_t to;
@@ -556,6 +557,19 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     c.commanded = 0;
     CommandPassToMate(&c, 0, 2);
     EXPECT_FALSE(c.commanded) << "to the mate in line with his goal";
+    // A back-pass from far out comes at the keeper too fast to gather: from
+    // halfway it is not played, from his own area it is.
+    for (const auto& [keeperX, played] : {std::pair{-550.0f, false}, std::pair{-250.0f, true}}) {
+        Place(3, keeperX, 10.0f);
+        HumanCtlReset();
+        c.commanded = 0;
+        CommandPassToMate(&c, 0, 3);
+        EXPECT_EQ(c.commanded != 0, played) << "keeper at " << keeperX;
+        c.commanded = 0;
+        CommandPass(&c, 0, 3, keeperX, 10.0f);
+        EXPECT_EQ(c.commanded != 0, played) << "keeper at " << keeperX;
+    }
+    Place(3, -150.0f, 10.0f);
 
     // Nothing while a kick is under way or being prepared.
     for (uint32_t st : {PS_KICK, PS_MOVE}) {

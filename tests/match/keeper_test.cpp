@@ -622,6 +622,59 @@ TEST_F(Keepers, HisActionOverHeTurnsToTheLooseBall) {
     BallMoteReset();
 }
 
+// A still or slow ball in his ring with no opponent nearer to it is his to
+// gather: out walking to it he does not go down into his stance (it held him
+// a second beside the ball), and a stance he is in gives way to it at once.
+// An opponent nearer, or the ball beyond his ring, and he guards his goal.
+TEST_F(Keepers, AStillOrSlowBallInHisRingIsHisToGather) {
+    BallWorldStart("park");
+    struct Case {
+        const char* what;
+        uint32_t state;
+        int steered;
+        float x, z, vx;  // the ball from (x, z), rolling along x
+        float opponentX;
+        bool gathers;
+    } const cases[] = {
+        {"rolling slowly to rest in his ring as he walks to it", PS_GAIT0, 0, 472, -9, 20, 3000, true},
+        {"lying still in his ring, his stance under way", PS_STANCE, 1, 472, -9, 0, 3000, true},
+        {"rolling slowly, an opponent nearer to it", PS_GAIT0, 0, 472, -9, 20, 480, false},
+        {"lying still beyond his ring", PS_GAIT0, 0, 420, -9, 0, 3000, false},
+    };
+    for (const Case& c : cases) {
+        KeeperReset();
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Put(3, 509.0f, -2.0f, -MathHalfPi);
+        Put(4, c.opponentX, -9.0f);
+        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
+        PlayerFrame.PlayerMatches[3].state = c.state;
+        PlayerBodies[3].Steered = uint8_t(c.steered);
+        PlayerBodies[3].PendingAnim = 0;
+        PlayerBodies[3].AnimEnded = 0;
+        HumanCtl.ControlSlots[3] = ControlSlot{};
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
+        l.freeBall.vel[0] = c.vx;
+        BallLaunchPath(&l);
+        Ball.state = c.vx == 0.0f ? BALL_STATE_DEAD : BALL_STATE_ROLLING;
+        BallControl.BallOwner = -1;
+        Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
+        Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = 0.0f;
+        Ball.belowFast = Ball.lowApex = 1;
+        KeeperSlotUpdate(3);
+        EXPECT_EQ(PlayerBodies[3].Steered == 0, c.gathers) << c.what;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state != PS_STANCE, c.gathers) << c.what;
+        if (c.gathers) {
+            EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_MOVE) << c.what;
+            EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[3].heading - TabHeading(c.z + 2.0f, c.x - 509.0f)), 0.0f, 1e-2f)
+                << c.what << ": to the ball";
+        }
+    }
+    BallMoteReset();
+}
+
 TEST_F(Keepers, SeededSweepStaysInTheTables) {
     srand(77);
     auto coord = [](float half) { return float(rand() % 2001 - 1000) * half / 1000.0f; };

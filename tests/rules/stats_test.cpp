@@ -3,7 +3,9 @@
 // the per-footballer table and the per-place goals; and a short match whose
 // counts are checked against a hand count.
 #include <array>
+#include <cmath>
 
+#include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "match/lineup.h"
 #include "matchstate/touches.h"
@@ -204,6 +206,7 @@ TEST_F(StatsTest, AGoalAfterADeflectionIsTheShootersWhenItWasGoingInAnyway) {
         MatchPossessionReset();
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         Kick(c.shooter, SHOTINPUT_SHOT);
+        Possession.touchedThisFrame = 0;  // the deflection comes a frame later
         Possession.prevBallPathValue = c.exitKind;
         Possession.prevBallPathExit[0] = 625.0f, Possession.prevBallPathExit[1] = 20.0f;
         Possession.prevBallPathExit[2] = c.exitZ;
@@ -220,6 +223,45 @@ TEST_F(StatsTest, AGoalAfterADeflectionIsTheShootersWhenItWasGoingInAnyway) {
         EXPECT_EQ(Award.responsiblePlayer, c.scorer);
         MatchTouchEventsClear();
     }
+}
+
+// A shot blocked in the frame it is struck has no way of the frame before:
+// the block is judged by the kick's own way, and the kick comes first
+// whichever slot blocks it, so play sees the blocker last.
+TEST_F(StatsTest, AShotBlockedInItsOwnFrameIsJudgedByTheKicksWay) {
+    struct Case {
+        const char* what;
+        int32_t shooter, blocker;
+        float kickExitZ;
+        int32_t scorer;
+    } cases[] = {
+        {"going in, blocked by a lower slot", 5, 1, 30.0f, 5},
+        {"going in, blocked by a higher slot", 1, 5, -30.0f, 1},
+        {"going wide, blocked by a lower slot", 5, 1, 150.0f, 1},
+        {"going wide, blocked by a higher slot", 1, 5, 150.0f, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchPossessionReset();
+        MatchTouchEventsClear();
+        // The blocker's team defends +625.
+        const int32_t defending = SlotTeam(c.blocker);
+        MatchFlow.TeamEnd[defending] = 1, MatchFlow.TeamEnd[1 - defending] = 0;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        // The frame before: the shooter held the ball, its old way nowhere.
+        Possession.prevBallPathValue = BEXIT_STAYS;
+        BallControl.KickExitKind = std::fabs(c.kickExitZ) < 77.5f ? BEXIT_STRAIGHT_GOAL : BEXIT_OUT;
+        BallControl.KickExitPoint[0] = 625.0f, BallControl.KickExitPoint[1] = 20.0f;
+        BallControl.KickExitPoint[2] = c.kickExitZ;
+        FrameTouches.TouchEvents[c.shooter] = TouchEvent{PACT_SHOT, SHOTINPUT_SHOT << 16 | SHOT_NORMAL, -1, 0, 0, 0};
+        FrameTouches.TouchEvents[c.blocker] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
+        MatchRulesFrame();
+        EXPECT_EQ(Possession.lastToucher, c.blocker) << "the block comes after the kick";
+        const float in[3] = {640.0f, 20.0f, 0.0f};
+        ASSERT_TRUE(GoalCheck(1, in));
+        EXPECT_EQ(Award.responsiblePlayer, c.scorer);
+    }
+    MatchTouchEventsClear();
 }
 
 TEST_F(StatsTest, GoalsGetScorerEntriesUpToAHundredAndThePerPlaceCount) {

@@ -40,9 +40,15 @@ def play(matchrun, seed, extra, workdir):
             os.remove(csv)
         return {"seed": seed, "failed": True}
     stats = {"own_goals": 0}
+    credits = []
     for line in run.stderr.splitlines():
         if line.startswith("goal team ") and " kind 1 " in line:
             stats["own_goals"] += 1
+        if line.startswith("goal team "):
+            # "goal team T: footballer F kind K period P at MS ms"
+            w = line.replace(":", "").split()
+            credits.append((int(w[2]), int(w[w.index("kind") + 1]), int(w[w.index("period") + 1]),
+                            int(w[w.index("at") + 1])))
         for name in ("shots on goal", "saves", "passes completed", "passes", "fouls"):
             if line.startswith(name + " ") and name not in stats:
                 parts = line[len(name):].split()
@@ -52,10 +58,10 @@ def play(matchrun, seed, extra, workdir):
         col = {n: i for i, n in enumerate(header)}
         rows = [line.rstrip("\n").split(",") for line in f]
     os.remove(csv)
-    return figures(seed, col, rows, stats)
+    return figures(seed, col, rows, stats, credits)
 
 
-def figures(seed, col, rows, stats):
+def figures(seed, col, rows, stats, credits=()):
     c_state, c_period, c_owner = col["state"], col["period"], col["ball_owner"]
     c_bstate = col["ball_state"]
     c_bx, c_by, c_bz = col["ball_x"], col["ball_y"], col["ball_z"]
@@ -144,6 +150,11 @@ def figures(seed, col, rows, stats):
     f.update(shootout_runs(col, rows))
     f.update(keeper_figures(col, rows))
     f.update(restart_first_touches(col, rows))
+    f.update(own_goal_kinds(col, rows, credits))
+    f.update(keeper_idle_by_slow_ball(col, rows))
+    f.update(slow_goals_keeper_had_time(col, rows))
+    for k in ("own_goal_notes", "idle_notes", "slow_notes"):
+        f["notes"] += f.pop(k)
     return f
 
 
@@ -375,7 +386,7 @@ def restart_first_touches(col, rows):
     """The first touch after a computer's throw-in or corner by anyone but
     its taker: his side's or the other's."""
     out = {"throw_ins": 0, "throw_in_mate": 0, "throw_in_other": 0, "corners": 0, "corner_mate": 0,
-           "corner_other": 0}
+           "corner_other": 0, "throw_in_keeper": 0, "corner_keeper": 0}
     c_state, c_owner = col["state"], col["ball_owner"]
     n = len(rows)
     i = 1
@@ -406,9 +417,122 @@ def restart_first_touches(col, rows):
             if first >= 0:
                 out[name + "s"] += 1
                 out[name + ("_mate" if side(first) == side(taker) else "_other")] += 1
+                if first in KEEPER_OF_TEAM and side(first) != side(taker):
+                    out[name + "_keeper"] += 1
             i = j
             continue
         i += 1
+    return out
+
+
+def own_goal_kinds(col, rows, credits):
+    """Goals the statistics credit as own goals (kind 1), matched to the
+    CSV's score changes by team, period and clock, and what came before:
+    a shot of the scoring side and a touch of the conceding side in one
+    frame, with nobody's touch after it, is a blocked shot, not an own goal.
+    Also every goal (credited either way) after the conceding keeper's own
+    kick with no touch of the scoring side since."""
+    out = {"own_goals_shot_blocked": 0, "goals_after_own_keeper_kick": 0, "own_goal_notes": []}
+    c_clock, c_period = col["clock_ms"], col["period"]
+    touches = None
+    for i, t in goal_frames(col, rows):
+        if touches is None:
+            touches = {}
+        period, ms = int(rows[i][c_period]), int(rows[i][c_clock])
+        cands = [c for c in credits if c[0] == t and c[2] == period]
+        credit = min(cands, key=lambda c: abs(c[3] - ms)) if cands else None
+        own = credit is not None and credit[1] == 1 and abs(credit[3] - ms) < 3000
+        # The last frame with a kick (a shot touch) before the goal.
+        j = i
+        while j > 0 and not any(kind == SHOT_TOUCH for _, kind, _ in touch_list(rows[j], col)):
+            j -= 1
+        tj = touch_list(rows[j], col)
+        after = any(touch_list(rows[k], col) for k in range(j + 1, i))
+        shooter = [s for s, kind, cw in tj if kind == SHOT_TOUCH and side(s) == t and (cw >> 16) not in PASS_INPUTS]
+        blocker = [s for s, kind, _ in tj if side(s) != t]
+        if own and shooter and blocker and not after:
+            out["own_goals_shot_blocked"] += 1
+            out["own_goal_notes"].append(f"own goal {rows[i][0]}: shot by {shooter[0]} blocked by {blocker[0]} "
+                                         f"at {rows[j][0]}")
+        kp = KEEPER_OF_TEAM[1 - t]
+        theirs = any(side(s2) == t for k2 in range(j, i) for s2, _, _ in touch_list(rows[k2], col)) or \
+            any(int(rows[k2][col["ball_owner"]]) >= 0 and side(int(rows[k2][col["ball_owner"]])) == t
+                for k2 in range(j + 1, i))
+        if any(s == kp and kind == SHOT_TOUCH for s, kind, _ in tj) and not theirs:
+            out["goals_after_own_keeper_kick"] += 1
+            out["own_goal_notes"].append(f"goal {rows[i][0]} after keeper {kp}'s own kick at {rows[j][0]}")
+        if own:
+            out["own_goal_notes"].append(f"own goal {rows[i][0]} (last kick {tj} at {rows[j][0]})")
+    return out
+
+
+# A keeper's area: the ring of this radius about the middle of his goal line,
+# which outfield players keep out of.
+AREA_RADIUS = 181.5
+
+
+def keeper_idle_by_slow_ball(col, rows):
+    """A keeper who does not close on a loose ball lying still or rolling
+    slower than 300 in his area, no opponent nearer to it than he is, for
+    more than a second (each stretch counted once)."""
+    out = {"keeper_idle_by_slow_ball": 0, "idle_notes": []}
+    c_state = col["state"]
+    for kp in KEEPER_OF_TEAM:
+        opp = [s for s in range(8) if side(s) != side(kp)]
+        run = 0
+        for i in range(1, len(rows)):
+            r, p = rows[i], rows[i - 1]
+            b, pb = ball_at(r, col), ball_at(p, col)
+            k = pos(r, col, kp)
+            loose = int(r[col["ball_owner"]]) < 0 and int(r[col["ball_state"]]) != HELD
+            speed = math.dist((b[0], b[2]), (pb[0], pb[2])) / FRAME_S
+            d = math.dist(k, (b[0], b[2]))
+            dp = math.dist(pos(p, col, kp), (pb[0], pb[2]))
+            inside = (b[0] * k[0] > 0.0 and abs(b[0]) <= 625.0 and
+                      math.dist((abs(b[0]), b[2]), (625.0, 0.0)) < AREA_RADIUS)
+            free = all(math.dist(pos(r, col, s), (b[0], b[2])) > d for s in opp)
+            cond = (int(r[c_state]) == NORMAL and int(p[c_state]) == NORMAL and loose and speed < 300.0 and
+                    b[1] < 20.0 and inside and free and d > 30.0 and d > dp - 1.0)
+            run = run + 1 if cond else 0
+            if run == 51:
+                out["keeper_idle_by_slow_ball"] += 1
+                out["idle_notes"].append(f"keeper {kp} idle by a slow ball at {r[0]} ({d:.0f} away, "
+                                         f"state {r[col[f'p{kp}_state']]})")
+    return out
+
+
+def slow_goals_keeper_had_time(col, rows):
+    """Goals crossing slower than 300 u/s whose keeper, from a frame a second
+    or more before the crossing and after the last touch, could have run (at
+    300 after 0.3 s, whatever he was doing) to within 30 of the ball's way
+    before the ball got there."""
+    out = {"slow_goals_keeper_had_1s": 0, "slow_notes": []}
+    c_owner = col["ball_owner"]
+    for i, t in goal_frames(col, rows):
+        m = i - 1
+        while m > 1 and abs(float(rows[m - 1][col["ball_x"]])) > 625.0:
+            m -= 1
+        v = math.dist(ball_at(rows[m], col), ball_at(rows[m - 1], col)) / FRAME_S
+        if v >= 300.0:
+            continue
+        kp = KEEPER_OF_TEAM[1 - t]
+        k0 = m
+        while k0 > 0 and not touch_list(rows[k0], col) and int(rows[k0][c_owner]) < 0:
+            k0 -= 1
+        reach = False
+        for a in range(k0 + 1, m - 49):
+            ka = pos(rows[a], col, kp)
+            for b in range(a + 1, m + 1):
+                bb = ball_at(rows[b], col)
+                d = math.dist(ka, (bb[0], bb[2]))
+                if max(0.0, d - 30.0) / 300.0 + 0.3 <= (b - a) * FRAME_S:
+                    reach = True
+                    break
+            if reach:
+                break
+        if reach:
+            out["slow_goals_keeper_had_1s"] += 1
+            out["slow_notes"].append(f"slow goal {rows[i][0]} at {v:.0f}, keeper {kp} had a second")
     return out
 
 
@@ -488,6 +612,11 @@ def main():
         "parries_gathered_cleared": tot("parries_kept"),
         "throw_in_first_touch_mate": (tot("throw_in_mate") / tot("throw_ins")) if tot("throw_ins") else None,
         "throw_ins": tot("throw_ins"),
+        "throw_ins_to_their_keeper": tot("throw_in_keeper"),
+        "own_goals_shot_blocked": tot("own_goals_shot_blocked"),
+        "goals_after_own_keeper_kick": tot("goals_after_own_keeper_kick"),
+        "keeper_idle_by_slow_ball_1s": tot("keeper_idle_by_slow_ball"),
+        "slow_goals_keeper_had_1s": tot("slow_goals_keeper_had_1s"),
         "corner_first_touch_mate": (tot("corner_mate") / tot("corners")) if tot("corners") else None,
         "ended": sum(1 for r in results if r["ended"]),
         "failed": failed,

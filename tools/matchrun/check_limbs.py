@@ -25,6 +25,9 @@ usage: check_limbs.py MATCHRUN SEEDS [--jobs N] [--draws-off] [--shootout]
   again_faster     of those, a body the ball had left within half a second
   held_in_lying    a held ball with a lying body's limb more than 0.5
                    inside it at the frame's end (each stretch counted once)
+  held_in_limb     a held ball with another body's limb (lying or not) more
+                   than 0.5 inside it at the frame's end for more than two
+                   frames running (each stretch counted once)
 """
 import argparse
 import math
@@ -86,7 +89,7 @@ def play(matchrun, seed, extra, workdir):
 def figures(seed, col, rows, touch, end, own):
     f = {"seed": seed, "below_ground": 0, "below_ground_open": 0, "lying_takes": 0, "lying_keeps": 0,
          "limb_goals": 0, "goals": 0, "faster_off_still": 0, "pinball": 0, "slow_goals": 0, "slow_reachable": 0,
-         "own_goals": len(own), "reaction_faster": 0, "again_faster": 0, "held_in_lying": 0, "notes": []}
+         "own_goals": len(own), "reaction_faster": 0, "again_faster": 0, "held_in_lying": 0, "held_in_limb": 0, "notes": []}
     n = len(rows)
     ball = [(float(r[col["ball_x"]]), float(r[col["ball_y"]]), float(r[col["ball_z"]])) for r in rows]
     owner = [int(r[col["ball_owner"]]) for r in rows]
@@ -235,6 +238,16 @@ def figures(seed, col, rows, touch, end, own):
             f["held_in_lying"] += 1
             f["notes"].append(f"held in lying {frame[i]} owner {owner[i]}")
         inside = now
+    # A held ball with any other body's limb in it, frame after frame.
+    run = 0
+    for i in range(n):
+        deep = [(s, depth) for s, depth in end.get(frame[i], []) if owner[i] >= 0 and s != owner[i] and depth > 0.5]
+        run = run + 1 if deep else 0
+        if run == 3:
+            f["held_in_limb"] += 1
+            s, depth = max(deep, key=lambda e: e[1])
+            f["notes"].append(f"held in limb {frame[i]} owner {owner[i]} slot {s} {depth:.1f} deep "
+                              f"state {pst[i][s]} row {prow[i][s]}")
     # Pinball: the centre inside one body, then inside another within three frames.
     for i in range(n - 3):
         if not loose[i]:
@@ -289,7 +302,7 @@ def main():
     os.rmdir(work)
     keys = ["below_ground", "below_ground_open", "lying_takes", "lying_keeps", "goals", "limb_goals",
             "faster_off_still", "pinball", "slow_goals", "slow_reachable", "own_goals", "reaction_faster",
-            "again_faster", "held_in_lying"]
+            "again_faster", "held_in_lying", "held_in_limb"]
     ok = [r for r in results if not r.get("failed")]
     for r in ok:
         if a.list and r["notes"]:
