@@ -22,15 +22,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Read(const std::string& path) {
-    std::string bytes;
-    PlatFileReadAll(path, bytes, 1 << 20);
-    return bytes;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string home = [] {
@@ -54,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[1] & 1) text = JournalSeal(text);
     JournalPut(journal, text);
     std::string before[6];
-    for (int l = 0; l < 6; ++l) before[l] = Read(dir + "/men1000." + kJournalLanguages[l]);
+    for (int l = 0; l < 6; ++l) before[l] = JournalRead(dir + "/men1000." + kJournalLanguages[l]);
     const auto outside = FolderSnapshot(home + "/outside");
     if (::chdir(dir.c_str()) != 0) std::abort();
     TablesReset();  // each input a new start of the editor
@@ -64,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (::chdir(home.c_str()) != 0) std::abort();
     FUZZ_CHECK(FolderSnapshot(home + "/outside") == outside);
-    FUZZ_CHECK(Read(dir + "/notes.txt") == "the user's notes");
-    FUZZ_CHECK(Read(dir + "/men1000.eng.tmp20240101") == "the user's copy");
+    FUZZ_CHECK(JournalRead(dir + "/notes.txt") == "the user's notes");
+    FUZZ_CHECK(JournalRead(dir + "/men1000.eng.tmp20240101") == "the user's copy");
     bool changed = false;
     size_t sizes[6];
     for (int l = 0; l < 6; ++l) {
-        const std::string file = Read(dir + "/men1000." + kJournalLanguages[l]);
+        const std::string file = JournalRead(dir + "/men1000." + kJournalLanguages[l]);
         FUZZ_CHECK(file == JournalTable(l, 50) || file == JournalTable(l, 250));
         changed = changed || file != before[l];
         sizes[l] = file == JournalTable(l, 250) ? 250 : 50;
@@ -80,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Finished, the journal goes; kept, it stays as it was; set aside, it
     // is moved whole into the folder beside it.
     struct stat st;
-    if (::lstat(journal.c_str(), &st) == 0) FUZZ_CHECK(Read(journal) == text);
-    else if (::lstat((journal + ".aside").c_str(), &st) == 0) FUZZ_CHECK(Read(journal + ".aside/" + name) == text);
+    if (::lstat(journal.c_str(), &st) == 0) FUZZ_CHECK(JournalRead(journal) == text);
+    else if (::lstat((journal + ".aside").c_str(), &st) == 0)
+        FUZZ_CHECK(JournalRead(journal + ".aside/" + name) == text);
     return 0;
 }

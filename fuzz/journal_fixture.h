@@ -87,6 +87,13 @@ inline std::string JournalSealed(const std::string& kind,
     return JournalSeal(JournalBody(kind, files));
 }
 
+// A file's bytes (none when it cannot be read).
+inline std::string JournalRead(const std::string& path) {
+    std::string bytes;
+    PlatFileReadAll(path, bytes, 1 << 20);
+    return bytes;
+}
+
 // Every file below root by its path from root: a file's bytes, a link's
 // "-> target", anything else "<node>".
 inline std::map<std::string, std::string> FolderSnapshot(const std::string& root) {

@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::string bytes;
-    PlatFileReadAll(path, bytes, 1 << 20);
-    return bytes;
-}
-
 // Replaced as a user's program would: a new file in the name's place (a
 // copy of a replaced file shares its bytes with the file until then).
 void Replace(const std::string& path, const std::string& bytes) {
@@ -73,18 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (what) {
         case 0:
             if (!temp.empty()) {
-                std::string t = Read(temp);
+                std::string t = JournalRead(temp);
                 if (!t.empty()) t[(b * 37u) % t.size()] ^= 0x5a;
                 Replace(temp, t);
             }
             break;
         case 1:
-            if (!temp.empty()) Replace(temp, Read(temp).substr(0, b * 10u));
+            if (!temp.empty()) Replace(temp, JournalRead(temp).substr(0, b * 10u));
             break;
         case 2:
             if (!temp.empty() && !temps[b % 6].empty()) {
                 const std::string other = dir + "/" + temps[b % 6];
-                const std::string t = Read(temp), o = Read(other);
+                const std::string t = JournalRead(temp), o = JournalRead(other);
                 Replace(temp, o);
                 Replace(other, t);
             }
@@ -97,13 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 5:
             if (PlatJournalOnDisk(journal)) {
-                std::string j = Read(journal);
+                std::string j = JournalRead(journal);
                 if (!j.empty()) j[(b * 13u) % j.size()] ^= 0x21;
                 Replace(journal, j);
             }
             break;
         case 6:
-            if (PlatJournalOnDisk(journal)) Replace(journal, Read(journal).substr(0, b));
+            if (PlatJournalOnDisk(journal)) Replace(journal, JournalRead(journal).substr(0, b));
             break;
         default:
             if (!keeps[a].empty()) {
@@ -118,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRun([&] { TablesConvertFinish("men1000.ita"); });
     const auto after = FolderSnapshot(dir);
     if (::chdir(home.c_str()) != 0) std::abort();
-    FUZZ_CHECK(Read(dir + "/notes.txt") == "the user's notes");
+    FUZZ_CHECK(JournalRead(dir + "/notes.txt") == "the user's notes");
     auto tableAt = [&](size_t record) {
         for (int l = 0; l < 6; ++l)
             if (!after.count("/" + files[size_t(l)]) || after.at("/" + files[size_t(l)]) != JournalTable(l, record))
@@ -148,6 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, bytes] : after) contents.insert(bytes);
     for (const auto& [name, bytes] : before) FUZZ_CHECK(contents.count(bytes) == 1);
     FUZZ_CHECK(tableAt(50) || asItStood());
-    if (journalThere) FUZZ_CHECK(Read(journal) == before.at("/men1000.cvt"));
+    if (journalThere) FUZZ_CHECK(JournalRead(journal) == before.at("/men1000.cvt"));
     return 0;
 }

@@ -172,6 +172,16 @@ int32_t D3DDeviceChoose() {
 
 // ---------------------------------------------------------------- open, present, close
 
+DDSURFACEDESC PrimaryFlipChainDesc() {
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+    desc.dwBackBufferCount = 1;
+    return desc;
+}
+
 int32_t Graph3DInit(HWND window) {
     // Opening an open device starts it afresh.
     if (DDraw3D) Graph3DRelease();
@@ -201,12 +211,7 @@ int32_t Graph3DInit(HWND window) {
     // caller's release closes what was opened so far.
     if (!ok) return 0;
 
-    DDSURFACEDESC desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
-    desc.dwBackBufferCount = 1;
+    DDSURFACEDESC desc = PrimaryFlipChainDesc();
     CHECK_ERROR(ERRCAT_DIRECTDRAW, DDraw3D->CreateSurface(&desc, &PrimarySurface, nullptr));
     SurfaceDictEnter(PrimarySurface, Dev3DHardware);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, SurfaceDescGet(&Primary3DDesc, PrimarySurface));

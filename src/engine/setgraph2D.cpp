@@ -140,12 +140,7 @@ int32_t Graph2DInit(HWND window) {
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
     if (hr != DD_OK) return 0;
 
-    DDSURFACEDESC desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
-    desc.dwBackBufferCount = 1;
+    DDSURFACEDESC desc = PrimaryFlipChainDesc();
     hr = DDraw2D->CreateSurface(&desc, &Surf2DPrimary, nullptr);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
     if (hr != DD_OK) return 0;

@@ -18,3 +18,6 @@ extern uint32_t Device3DSerial;
 extern DDCAPS DDrawDriverCaps;
 extern int32_t CapAlphaBlend, CapAlphaTest, CapSquareTextures, CapColourKey;
 extern D3DDeviceListRecord D3DDeviceList;
+// The description of the primary surface both modes create: a flipping
+// chain of one back buffer that the 3D device can draw into.
+DDSURFACEDESC PrimaryFlipChainDesc();

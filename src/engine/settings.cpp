@@ -137,17 +137,26 @@ void RegValueReadAt(int32_t index, char* name, char* data, const char* keyPath, 
     RegCloseKey(key);
 }
 
-int32_t RegTableRead(const char* product, HKEY root) {
-    char path[260];
+namespace {
+// Opens the product's key under root (its path left in `path`) and counts
+// its values: the key, or null (closed) when it has none to read.
+HKEY RegProductKeyOpen(const char* product, HKEY root, char (&path)[260], DWORD& count) {
     RegKeyPath(product, path, sizeof path);
-    std::memset(RegValues, 0, sizeof RegValues);
     HKEY key = nullptr;
     RegOpenKeyEx(root, path, 0, KEY_READ | KEY_SET_VALUE, &key);
+    count = 0;
+    if (RegValueCount(key, &count)) return key;
+    if (key) RegCloseKey(key);
+    return nullptr;
+}
+}  // namespace
+
+int32_t RegTableRead(const char* product, HKEY root) {
+    std::memset(RegValues, 0, sizeof RegValues);
+    char path[260];
     DWORD count = 0;
-    if (!RegValueCount(key, &count)) {
-        if (key) RegCloseKey(key);
-        return 0;
-    }
+    HKEY key = RegProductKeyOpen(product, root, path, count);
+    if (!key) return 0;
     for (DWORD i = 0; i < Rows(count); ++i)
         RegValueReadAt(static_cast<int32_t>(i), RegValues[i].name, RegValues[i].data, path, root);
     OutputDebugString("numkey >0\n");
@@ -203,14 +212,9 @@ void RegValueAdd(const char* name, const char* data, const char* keyPath, HKEY r
 
 int32_t RegValueWrite(const char* product, HKEY root, const char* name, const char* data) {
     char path[260];
-    RegKeyPath(product, path, sizeof path);
-    HKEY key = nullptr;
-    RegOpenKeyEx(root, path, 0, KEY_READ | KEY_SET_VALUE, &key);
     DWORD count = 0;
-    if (!RegValueCount(key, &count)) {
-        if (key) RegCloseKey(key);
-        return 0;
-    }
+    HKEY key = RegProductKeyOpen(product, root, path, count);
+    if (!key) return 0;
     RegHeap = HeapCreate(0, 0, 0);
     bool found = false;
     for (DWORD i = 0; i < Rows(count); ++i) {

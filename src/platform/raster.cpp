@@ -57,6 +57,27 @@ inline int32_t WrapIndex(int32_t i, int32_t n, bool pow2) {
 // 1/(n) for the run and span lengths.
 inline float Recip(int32_t n) { return n > 0 ? 1.0f / static_cast<float>(n) : 0.0f; }
 
+// The texel step of a run of m pixels of a span of n from (u0, v0), its
+// first pixel's texel: it reaches the next run's first pixel, or for the
+// last run its own last pixel; that pixel's texel is left in (u1, v1).
+template <class TexAt>
+inline void RunTexStep(TexAt& texAt, int32_t run, int32_t m, int32_t n, int64_t u0, int64_t v0, int64_t& u1,
+                       int64_t& v1, int32_t& uStep, int32_t& vStep) {
+    u1 = u0, v1 = v0;
+    int32_t div = 1;
+    if (run + m < n) {
+        texAt(static_cast<float>(run + m), u1, v1);
+        div = m;
+    } else if (m > 1) {
+        texAt(static_cast<float>(n - 1), u1, v1);
+        div = m - 1;
+    }
+    const float r = Recip(div);
+    constexpr float kMaxStep = static_cast<float>(1 << 25);
+    uStep = static_cast<int32_t>(std::clamp(static_cast<float>(u1 - u0) * r, -kMaxStep, kMaxStep));
+    vStep = static_cast<int32_t>(std::clamp(static_cast<float>(v1 - v0) * r, -kMaxStep, kMaxStep));
+}
+
 // Steps a fixed-point ramp. The ramps keep every pixel's value in range, but
 // the step after a span's last pixel may leave it: wrapping arithmetic keeps
 // that unused value defined.
@@ -170,19 +191,9 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
         uint64_t uv = 0, uvStep = 0;
         bool edge = false;
         if constexpr (TK != TK_NONE) {
-            int64_t u1 = u0, v1 = v0;
-            int32_t div = 1;
-            if (run + m < n) {
-                texAt(static_cast<float>(run + m), u1, v1);
-                div = m;
-            } else if (m > 1) {
-                texAt(static_cast<float>(n - 1), u1, v1);
-                div = m - 1;
-            }
-            const float r = Recip(div);
-            constexpr float kMaxStep = static_cast<float>(1 << 25);
-            const auto us = static_cast<int32_t>(std::clamp(static_cast<float>(u1 - u0) * r, -kMaxStep, kMaxStep));
-            const auto vs = static_cast<int32_t>(std::clamp(static_cast<float>(v1 - v0) * r, -kMaxStep, kMaxStep));
+            int64_t u1, v1;
+            int32_t us, vs;
+            RunTexStep(texAt, run, m, n, u0, v0, u1, v1, us, vs);
             // Wrapped into the texture (or pinned near it when clamped) and
             // lifted by a multiple of its size, so that both fields stay
             // positive through the run.
@@ -385,21 +396,8 @@ void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base
         const int32_t m = std::min(kRun, n - run);
         int32_t u = 0, v = 0, uStep = 0, vStep = 0;
         if constexpr (TK != TK_NONE) {
-            // The step reaches the next run's first pixel, or for the last
-            // run its own last pixel.
-            int64_t u1 = u0, v1 = v0;
-            int32_t div = 1;
-            if (run + m < n) {
-                texAt(static_cast<float>(run + m), u1, v1);
-                div = m;
-            } else if (m > 1) {
-                texAt(last, u1, v1);
-                div = m - 1;
-            }
-            const float r = Recip(div);
-            constexpr float kMaxStep = static_cast<float>(1 << 25);
-            uStep = static_cast<int32_t>(std::clamp(static_cast<float>(u1 - u0) * r, -kMaxStep, kMaxStep));
-            vStep = static_cast<int32_t>(std::clamp(static_cast<float>(v1 - v0) * r, -kMaxStep, kMaxStep));
+            int64_t u1, v1;
+            RunTexStep(texAt, run, m, n, u0, v0, u1, v1, uStep, vStep);
             u = TexReduce(u0, tex->w, FAST || st.WrapU, FAST || tex->pow2w);
             v = TexReduce(v0, tex->h, FAST || st.WrapV, FAST || tex->pow2h);
             u0 = u1;

@@ -23,6 +23,17 @@ void HeaderFields(const uint8_t* h, SndFormat* format, uint32_t* size) {
     }
     if (size) *size = Le32(h + 40);
 }
+
+// The sound pack `packName` of `directory`, opened (fatal when it cannot
+// be), and the name of `name`'s member in it.
+PkPack* WavPackOpen(const char* directory, const char* packName, const char* name, char (&member)[SND_MAX_PATH]) {
+    char path[SND_MAX_PATH];
+    MakeFileName(path, directory, packName, GameDrive, ".dat");
+    MakeFileName(member, "", name, '0', ".wav");
+    PkPack* lpPf = PkPackInit(path, 1, nullptr);
+    SND_CHECK(lpPf != nullptr, "lpPf", "File Error!", path);
+    return lpPf;
+}
 }  // namespace
 
 int SndWavParse(const uint8_t* image, uint32_t imageSize, const uint8_t** fmt, const uint8_t** data, uint32_t* size) {
@@ -80,11 +91,8 @@ uint8_t* SndLoadWav(const char* directory, const char* name, uint32_t* imageSize
 uint8_t* SndLoadWavFromPack(const char* directory, const char* packName, const char* name, uint32_t* imageSize) {
     if (!directory || !packName || !name) return nullptr;
     if (!packName[0]) return SndLoadWav(directory, name, imageSize);
-    char path[SND_MAX_PATH], member[SND_MAX_PATH];
-    MakeFileName(path, directory, packName, GameDrive, ".dat");
-    MakeFileName(member, "", name, '0', ".wav");
-    PkPack* lpPf = PkPackInit(path, 1, nullptr);
-    SND_CHECK(lpPf != nullptr, "lpPf", "File Error!", path);
+    char member[SND_MAX_PATH];
+    PkPack* lpPf = WavPackOpen(directory, packName, name, member);
     SndUndo closePack([lpPf] { PkPackClose(lpPf); });
     uint32_t n = 0;
     uint8_t* lpMem = PkFileLoad(lpPf, member, &n);
@@ -101,11 +109,8 @@ int SndWavReadHeader(const uint8_t* image, uint32_t imageSize, const char* direc
         got = imageSize < SND_WAV_HEADER_SIZE ? imageSize : SND_WAV_HEADER_SIZE;
         std::memcpy(h, image, got);
     } else if (packName && packName[0]) {
-        char path[SND_MAX_PATH], member[SND_MAX_PATH];
-        MakeFileName(path, directory, packName, GameDrive, ".dat");
-        MakeFileName(member, "", name, '0', ".wav");
-        PkPack* lpPf = PkPackInit(path, 1, nullptr);
-        SND_CHECK(lpPf != nullptr, "lpPf", "File Error!", path);
+        char member[SND_MAX_PATH];
+        PkPack* lpPf = WavPackOpen(directory, packName, name, member);
         SndUndo closePack([lpPf] { PkPackClose(lpPf); });
         PkMember* pkf = PkFileOpen(lpPf, member, "rb");
         SND_CHECK(pkf != nullptr, "pkf", "File Error!", member);

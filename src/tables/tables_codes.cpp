@@ -116,6 +116,27 @@ void TableFull(HWND dlg) {
     else MessageBox(dlg, "The last table is full: no more codes can be added.", "Summary", MB_OK);
 }
 
+// After a write: nothing left to save, the fields ready for typing.
+void AwaitTyping(HWND dlg) {
+    Enable(dlg, kSave, false);
+    SetFocus(GetDlgItem(dlg, kFirstField));
+}
+
+// A code dialog's opening: its table chosen (New Code) or picked from the
+// index (Modify Code), then shown, nothing yet to save; false, the dialog
+// left, when either fails.
+bool OpenCodeDialog(HWND dlg, bool choose) {
+    NextCode = 0;
+    TableNumber = 0;
+    if (!choose) EditCode = 0;
+    if (!(choose ? TablesChooseTable(dlg, TableKind) : TablesLoadIndex(dlg, TableKind)) || !ShowTable(dlg)) {
+        Leave(dlg, true);
+        return false;
+    }
+    Enable(dlg, kSave, false);
+    return true;
+}
+
 }  // namespace
 
 void TablesReportFailure(HWND owner) {
@@ -147,18 +168,8 @@ void TablesShowEntry(HWND dlg, int32_t code) {
 INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     std::memset(EntryTable[0], 0, sizeof EntryTable[0]);
     if (msg == WM_INITDIALOG) {
-        NextCode = 0;
-        TableNumber = 0;
-        if (!TablesChooseTable(dlg, TableKind)) {
-            Leave(dlg, true);
-            return TRUE;
-        }
-        if (!ShowTable(dlg)) {
-            Leave(dlg, true);
-            return TRUE;
-        }
+        if (!OpenCodeDialog(dlg, true)) return TRUE;
         if (CurrentCode == 0) TableFull(dlg);
-        Enable(dlg, kSave, false);
         Enable(dlg, kNext, false);
         Enable(dlg, kPrev, false);
         return TRUE;
@@ -193,8 +204,7 @@ INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 // what was typed.
                 std::memcpy(EntryTable[CurrentCode], before, sizeof before);
                 TablesReportFailure(dlg);
-                Enable(dlg, kSave, false);
-                SetFocus(GetDlgItem(dlg, kFirstField));
+                AwaitTyping(dlg);
                 return TRUE;
             }
             std::memset(EditTexts, 0, sizeof EditTexts);
@@ -206,8 +216,7 @@ INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             ModifiedFlag = 0;
             SetInt(dlg, kState, 0);
         }
-        Enable(dlg, kSave, false);
-        SetFocus(GetDlgItem(dlg, kFirstField));
+        AwaitTyping(dlg);
         return TRUE;
     case kMap: CharacterMap(dlg); return TRUE;
     case kNext: Enable(dlg, kSave, false); return TRUE;
@@ -256,18 +265,7 @@ INT_PTR TablesBrowseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     std::memset(EntryTable[0], 0, sizeof EntryTable[0]);
     if (msg == WM_INITDIALOG) {
-        NextCode = 0;
-        TableNumber = 0;
-        EditCode = 0;
-        if (!TablesLoadIndex(dlg, TableKind)) {
-            Leave(dlg, true);
-            return TRUE;
-        }
-        if (!ShowTable(dlg)) {
-            Leave(dlg, true);
-            return TRUE;
-        }
-        Enable(dlg, kSave, false);
+        OpenCodeDialog(dlg, false);
         return TRUE;
     }
     if (msg != WM_COMMAND) return FALSE;
@@ -315,8 +313,7 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 SetInt(dlg, kState, 0);
             }
         }
-        Enable(dlg, kSave, false);
-        SetFocus(GetDlgItem(dlg, kFirstField));
+        AwaitTyping(dlg);
         return TRUE;
     case kMap: CharacterMap(dlg); return TRUE;
     case kClose: Leave(dlg, true); return TRUE;

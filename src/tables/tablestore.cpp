@@ -14,17 +14,20 @@
 #include "tables/tables.h"
 #include "tables/tables_internal.h"
 
+// The table the editor works on: its kind (error or menu) and number.
 int32_t TableKind = TABLE_KIND_ERROR;
 int32_t TableNumber = 0;
+// Its codes' texts as read, and the six fields a dialog edits.
 char EntryTable[TABLE_LAST_CODE + 1][TABLE_LANGUAGES][TABLE_RECORD];
 char EditTexts[TABLE_LANGUAGES][TABLE_RECORD];
-int32_t NextCode = 0;
-int32_t CurrentCode = 0;
-int32_t ShownCode = 0;
+// The codes the dialogs stand on: the first free one, the one New Code
+// fills, the one on screen, and the one Modify Code rewrites.
+int32_t NextCode = 0, CurrentCode = 0, ShownCode = 0, EditCode = 0;
+// The language whose text repeats another code's (New Code's refusal).
 int32_t DuplicateLanguage = 0;
-int32_t EditCode = 0;
-int32_t ModifiedFlag = 0;
-int32_t ChooserCancelled = 0;
+// A field changed since the dialog last wrote; the table chooser closed
+// with Cancel.
+int32_t ModifiedFlag = 0, ChooserCancelled = 0;
 
 const char* const TableLanguageSuffix[TABLE_LANGUAGES] = {"ita", "eng", "fra", "ted", "ola", "spa"};
 

@@ -134,6 +134,12 @@ protected:
         TestEntryAt(5, "match page", &MatchPageScreen);
     }
     static void ClickRow(ViewerGameTest* t, int32_t row) { t->Click(320, 102 + 36 * row); }
+    // Whether the screen changed since the last look (kept in `last`).
+    static bool Entered(ScreenRecord*& last) {
+        const bool entered = CurScreen != last;
+        last = CurScreen;
+        return entered;
+    }
     // Whether the match plays on in open play on the viewer's screen.
     static bool InOpenPlay() {
         return CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
@@ -160,8 +166,7 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
     const int rc = t->Run(
         [&] {
             ScreenRecord* cur = CurScreen;
-            const bool entered = cur != last;
-            last = cur;
+            const bool entered = Entered(last);
             const bool playing = InOpenPlay();
             if (playing && !escaped && ++playFrames == 25) {
                 escaped = true;
@@ -415,8 +420,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
             places[0] = places[1];
             places[1] = PlacesNow();
             ScreenRecord* cur = CurScreen;
-            const bool entered = cur != last;
-            last = cur;
+            const bool entered = Entered(last);
             if (cur == &MatchViewerScreen && MatchFlow.MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
                 seen.shortened = true;
                 MatchSettings.halfLength = GameClock{};
@@ -547,8 +551,7 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
     const int rc = Run(
         [&] {
             ScreenRecord* cur = CurScreen;
-            const bool entered = cur != last;
-            last = cur;
+            const bool entered = Entered(last);
             const bool playing = InOpenPlay();
             if (playing && !seen.escaped && ++playFrames == 25) {
                 seen.escaped = true;
@@ -618,8 +621,7 @@ TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingTh
     const int rc = Run(
         [&] {
             ScreenRecord* cur = CurScreen;
-            const bool entered = cur != last;
-            last = cur;
+            const bool entered = Entered(last);
             const bool playing = InOpenPlay();
             if (playing && !escaped && ++playFrames == 25) {
                 escaped = true;
@@ -761,8 +763,7 @@ SoundTrip ViewerSoundTest::PlaySoundTrip(const std::string& wavPath, bool switch
     const int rc = t->Run(
         [&] {
             ScreenRecord* cur = CurScreen;
-            const bool entered = cur != last;
-            last = cur;
+            const bool entered = Entered(last);
             const bool playing = InOpenPlay();
             auto escape = [t] { t->PressEscape(); };
             if (!started) start = timeGetTime() - 40, started = true;
