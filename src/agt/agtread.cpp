@@ -1278,15 +1278,22 @@ int ReadSkinMesh(AGID owner) {
     return Expect('}');
 }
 
+// The head of a counted array `{ …count… {`: its count read, the array
+// made (`what` names it in the error), and its opening brace read.
+template <class T>
+int ReadArrayHead(T** array, int32_t* n, const char* what) {
+    if (int r = ReadCount(n)) return r;
+    *array = Alloc<T>(std::size_t(*n));
+    if (!*array) return AgtError(5, what);
+    return Expect('{');
+}
+
 int ReadSkinVertices(SkinMeshLinksAGT* e) {
     if (int r = ExpectLabel(L_SKINVERTICES)) return r;
     AGID a;
     if (int r = ReadAGID(&a)) return r;
     int32_t n;
-    if (int r = ReadCount(&n)) return r;
-    e->vertices = Alloc<SkinVertexAGT>(std::size_t(n));
-    if (!e->vertices) return AgtError(5, " SkinVertexAGT array");
-    if (int r = Expect('{')) return r;
+    if (int r = ReadArrayHead(&e->vertices, &n, " SkinVertexAGT array")) return r;
     for (int i = 0; i < n; ++i) {
         SkinVertexAGT* v = &e->vertices[i];
         Point3AG p;
@@ -1313,10 +1320,7 @@ int ReadSkinBone(AGID owner) {
     if (int r = ExpectLabel(L_SKINLINKS)) return r;
     if (int r = ReadRegistered()) return r;
     int32_t n;
-    if (int r = ReadCount(&n)) return r;
-    b->links = Alloc<SkinLinkAGT>(std::size_t(n));
-    if (!b->links) return AgtError(5, " SkinLinkAGT array");
-    if (int r = Expect('{')) return r;
+    if (int r = ReadArrayHead(&b->links, &n, " SkinLinkAGT array")) return r;
     for (int i = 0; i < n; ++i) {
         SkinLinkAGT* l = &b->links[i];
         b->linkCount = i + 1;
@@ -1325,10 +1329,7 @@ int ReadSkinBone(AGID owner) {
         if (int r = ExpectLabel(L_SKINMESHES)) return r;
         if (int r = ReadRegistered()) return r;
         int32_t m;
-        if (int r = ReadCount(&m)) return r;
-        l->entries = Alloc<SkinMeshLinksAGT>(std::size_t(m));
-        if (!l->entries) return AgtError(5, " SkinMeshLinksAGT array");
-        if (int r = Expect('{')) return r;
+        if (int r = ReadArrayHead(&l->entries, &m, " SkinMeshLinksAGT array")) return r;
         for (int k = 0; k < m; ++k) {
             SkinMeshLinksAGT* e = &l->entries[k];
             l->entryCount = k + 1;
