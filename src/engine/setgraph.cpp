@@ -348,6 +348,18 @@ void Graph3DReleaseSurfaces() {
     ZBuffer = nullptr;
 }
 
+namespace {
+// Releases an object the engine keeps under two of its interfaces, through
+// the one its release goes through, and forgets both.
+template <class Held, class Alias>
+void ReleaseHeldTwice(Held*& held, Alias*& alias) {
+    if (!held) return;
+    held->Release();
+    held = nullptr;
+    alias = nullptr;
+}
+}  // namespace
+
 void Graph3DRelease() {
     // The scene engine's two state buffers live as long as the device.
     TransformBuffersRelease();
@@ -357,16 +369,8 @@ void Graph3DRelease() {
         Viewport3D = nullptr;
         Viewport3D2 = nullptr;
     }
-    if (D3DRM2) {
-        D3DRM2->Release();
-        D3DRM2 = nullptr;
-        D3DRM = nullptr;
-    }
-    if (D3DDevice2) {
-        D3DDevice2->Release();
-        D3DDevice2 = nullptr;
-        D3DDevice = nullptr;
-    }
+    ReleaseHeldTwice(D3DRM2, D3DRM);
+    ReleaseHeldTwice(D3DDevice2, D3DDevice);
     if (D3D) {
         D3D->Release();
         D3D = nullptr;

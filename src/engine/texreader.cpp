@@ -389,16 +389,23 @@ IDirectDrawSurface* TextureReadPPM(IDirectDraw2* ddraw, const char* fileName, co
     return s;
 }
 
+namespace {
+// A 2D bitmap file opened and its header read (a corrupt one reported):
+// false when it cannot be read.
+bool BitmapOpen(const char* fileName, Stream& image, int32_t& width, int32_t& height) {
+    image.F.reset(PlatFileOpen(fileName, "rb"));
+    if (!image.F) return false;
+    if (ReadHeader(image, false, width, height) == HEADER_OK) return true;
+    CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+    return false;
+}
+}  // namespace
+
 IDirectDrawSurface* Bitmap2DLoad(IDirectDraw2* ddraw, const char* fileName, const DDSURFACEDESC* format,
                                  DWORD extraCaps) {
     Stream image;
-    image.F.reset(PlatFileOpen(fileName, "rb"));
-    if (!image.F) return nullptr;
     int32_t width = 0, height = 0;
-    if (ReadHeader(image, false, width, height) != HEADER_OK) {
-        CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
-        return nullptr;
-    }
+    if (!BitmapOpen(fileName, image, width, height)) return nullptr;
     DDSURFACEDESC desc = *format;
     desc.dwWidth = DWORD(width);
     desc.dwHeight = DWORD(height);
@@ -434,13 +441,8 @@ int32_t FillOverlap(const DDSURFACEDESC& locked, Stream& image, int32_t fileWidt
 bool Bitmap2DRefill(IDirectDrawSurface* surface, const char* fileName) {
     if (!surface) return false;
     Stream image;
-    image.F.reset(PlatFileOpen(fileName, "rb"));
-    if (!image.F) return false;
     int32_t width = 0, height = 0;
-    if (ReadHeader(image, false, width, height) != HEADER_OK) {
-        CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
-        return false;
-    }
+    if (!BitmapOpen(fileName, image, width, height)) return false;
     DDSURFACEDESC locked;
     std::memset(&locked, 0, sizeof locked);
     locked.dwSize = sizeof locked;
