@@ -237,38 +237,6 @@ bool SlowBallIntoGoal(int32_t k, float* meet) {
     return SlowBallIntoGoal(k, meet, kKeeperRunSpeed, down ? AnimSeconds(kAnimStanceUp) : 0.0f);
 }
 
-// His own action is over once the ball has left his kick, or once his
-// reaction to being struck has shown: its clip then gives way to a loose ball
-// that is his to play, one whose way ends in his goal or that comes (or, after
-// it struck him, lies) within his reach. Played out, the clip held him a
-// second and more beside a ball that rolled into his goal.
-constexpr float kBreakOffReach = 150.0f;
-constexpr float kBreakOffShownMs = 200.0f;
-constexpr float kBreakOffSlow = 300.0f;
-
-bool BallWayIntoOwnGoal(int32_t k) {
-    float exit[4];
-    const int32_t kind = BallMoteGetExit(exit);
-    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
-    return exit[0] * Side(k) > 0.0f && GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0);
-}
-
-bool ActionOverForBall(int32_t k) {
-    const PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
-    const PlayerBody& b = PlayerBodies[k];
-    const bool kicked = pm.state == PS_KICK && Kicks.KickRecords[k].launched;
-    const bool struck = pm.state == PS_BALL_HIT && b.Rec.Time >= kBreakOffShownMs;
-    if (!(kicked || struck) || PlayerFrame.SlotChannel[k] >= 0 || !MatchFlow.PlayActive || BallControl.BallOwner >= 0 ||
-        Ball.state >= BALL_STATE_HELD)
-        return false;
-    if (BallWayIntoOwnGoal(k)) return true;
-    const float dx = b.Rec.X - Ball.pos[0], dz = b.Rec.Z - Ball.pos[2];
-    if (!(dx * dx + dz * dz < kBreakOffReach * kBreakOffReach)) return false;
-    const bool coming = dx * Ball.vel[0] + dz * Ball.vel[2] > 0.0f;
-    const bool slow = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2] < kBreakOffSlow * kBreakOffSlow;
-    return coming || (struck && slow);
-}
-
 // A loose ball lying still or rolling slowly in his area (the ring about his
 // goal that outfield players keep out of), with no opponent nearer to it than
 // he is, is his to gather: he left it lying there while an attacker ran half
@@ -295,6 +263,44 @@ bool BallHisToGather(int32_t k) {
     return true;
 }
 
+// His own action is over once the ball has left his kick, or once his
+// reaction to being struck has shown: its clip then gives way to a loose ball
+// that is his to play, one whose way ends in his goal or that comes (or, after
+// it struck him, lies) within his reach. Played out, the clip held him a
+// second and more beside a ball that rolled into his goal.
+constexpr float kBreakOffReach = 150.0f;
+constexpr float kBreakOffShownMs = 200.0f;
+constexpr float kBreakOffSlow = 300.0f;
+
+bool BallWayIntoOwnGoal(int32_t k) {
+    float exit[4];
+    const int32_t kind = BallMoteGetExit(exit);
+    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
+    return exit[0] * Side(k) > 0.0f && GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0);
+}
+
+bool ActionOverForBall(int32_t k) {
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
+    const PlayerBody& b = PlayerBodies[k];
+    const bool kicked = pm.state == PS_KICK && Kicks.KickRecords[k].launched;
+    const bool struck = pm.state == PS_BALL_HIT && b.Rec.Time >= kBreakOffShownMs;
+    // A dive past its contact key plays on into his getting up: that gives way
+    // to a slow ball only (a fast one is past him), as the ball he parried
+    // lay beside him or came back off a post while he got up.
+    const bool dived = pm.state == PS_KEEPER_MOVE && MoveSearches.MoveSearchRecords[k].contactDone;
+    if (!(kicked || struck || dived) || PlayerFrame.SlotChannel[k] >= 0 || !MatchFlow.PlayActive ||
+        BallControl.BallOwner >= 0 || Ball.state >= BALL_STATE_HELD)
+        return false;
+    const bool slow = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2] < kBreakOffSlow * kBreakOffSlow;
+    if (dived && !(slow && Ball.lowApex)) return false;
+    if (BallWayIntoOwnGoal(k)) return true;
+    if (dived && BallHisToGather(k)) return true;
+    const float dx = b.Rec.X - Ball.pos[0], dz = b.Rec.Z - Ball.pos[2];
+    if (!(dx * dx + dz * dz < kBreakOffReach * kBreakOffReach)) return false;
+    const bool coming = dx * Ball.vel[0] + dz * Ball.vel[2] > 0.0f;
+    return coming || ((struck || dived) && slow);
+}
+
 // A slow loose ball whose way ends in his goal while he is up: going down
 // into his stance would only hold him while it rolls in.
 bool SlowBallInWhileUp(int32_t k) {
@@ -307,6 +313,11 @@ bool SlowBallInWhileUp(int32_t k) {
 
 void BreakOffForBall(int32_t k) {
     if (!ActionOverForBall(k)) return;
+    // Out of a dive he stands up, not into his guarding stance.
+    if (PlayerFrame.PlayerMatches[k].state == PS_KEEPER_MOVE) {
+        PlayerBodies[k].Steered = 0;
+        PlayerBodies[k].StandAnim = GaitRow(PS_STAND, 0);
+    }
     PlayerSlotReset(k);
     Kicks.KickRecords[k].kind = KICK_NONE;
     PlayerFrame.PlayerMatches[k].state = PS_STAND;

@@ -622,6 +622,56 @@ TEST_F(Keepers, HisActionOverHeTurnsToTheLooseBall) {
     BallMoteReset();
 }
 
+// A dive past its contact key plays on into his getting up; that gives way to
+// a slow ball beside him, coming back at him or rolling into his goal (he lay
+// there while the ball he parried rolled in), never to a fast one or before
+// the dive has met the ball.
+TEST_F(Keepers, HisDiveGivesWayToASlowBallOnceItHasMetTheBall) {
+    BallWorldStart("park");
+    struct Case {
+        const char* what;
+        bool pastContact;
+        float x, z, vx, vz;  // the ball rolling from (x, z)
+        bool breaksOff;
+    } const cases[] = {
+        {"the parried ball lying beside him", true, 560, 60, 0, 0, true},
+        {"a slow ball rolling into his goal past him", true, 540, -60, 150, 40, true},
+        {"a slow ball off the post coming back at him", true, 610, 90, -60, -120, true},
+        {"the dive not yet at its contact", false, 560, 60, 0, 0, false},
+        {"a fast ball going past him", true, 540, -60, 600, 0, false},
+        {"a slow ball far up the pitch", true, 200, 0, -100, 0, false},
+    };
+    for (const Case& c : cases) {
+        KeeperReset();
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Put(3, 595.0f, 0.0f, -MathHalfPi);
+        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
+        PlayerFrame.PlayerMatches[3].state = PS_KEEPER_MOVE;
+        PlayerBodies[3].Steered = 1;
+        PlayerBodies[3].Rec.Time = 400.0f;
+        PlayerBodies[3].PendingAnim = 0;
+        PlayerBodies[3].AnimEnded = 0;
+        MoveSearches.MoveSearchRecords[3] = MoveSearchRecord{};
+        MoveSearches.MoveSearchRecords[3].contactDone = c.pastContact ? 1 : 0;
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
+        l.freeBall.vel[0] = c.vx, l.freeBall.vel[2] = c.vz;
+        BallLaunchPath(&l);
+        Ball.state = c.vx == 0.0f && c.vz == 0.0f ? BALL_STATE_DEAD : BALL_STATE_ROLLING;
+        BallControl.BallOwner = -1;
+        Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
+        Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
+        Ball.belowFast = Ball.lowApex = 1;
+        KeeperSlotUpdate(3);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state != PS_KEEPER_MOVE, c.breaksOff) << c.what;
+        // Up out of the dive he is on his feet, not back in his stance.
+        if (c.breaksOff) EXPECT_NE(PlayerFrame.PlayerMatches[3].state, PS_STANCE) << c.what;
+    }
+    BallMoteReset();
+}
+
 // A still or slow ball in his ring with no opponent nearer to it is his to
 // gather: out walking to it he does not go down into his stance (it held him
 // a second beside the ball), and a stance he is in gives way to it at once.
