@@ -573,6 +573,21 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
     BallMoteReset();
 }
 
+// A loose ball on the ground at (x, z), rolling at (vx, vz) or lying dead,
+// owned by no one, on the path a free ball is given.
+void LooseBallOnTheGround(float x, float z, float vx, float vz) {
+    BallLaunch l{};
+    l.command = LAUNCH_FREE;
+    l.freeBall.pos[0] = x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = z;
+    l.freeBall.vel[0] = vx, l.freeBall.vel[2] = vz;
+    BallLaunchPath(&l);
+    Ball.state = vx == 0.0f && vz == 0.0f ? BALL_STATE_DEAD : BALL_STATE_ROLLING;
+    BallControl.BallOwner = -1;
+    Ball.pos[0] = x, Ball.pos[1] = 5.5f, Ball.pos[2] = z;
+    Ball.vel[0] = vx, Ball.vel[1] = 0.0f, Ball.vel[2] = vz;
+    Ball.belowFast = Ball.lowApex = 1;
+}
+
 // His own action over (the ball has left his kick, or his reaction to being
 // struck has shown), a computer keeper comes out of its clip for a loose ball
 // whose way ends in his goal or that comes within his reach; a reaction just
@@ -606,16 +621,7 @@ TEST_F(Keepers, HisActionOverHeTurnsToTheLooseBall) {
         Kicks.KickRecords[3] = KickRecord{};
         Kicks.KickRecords[3].kind = c.state == PS_KICK ? KICK_MATE_PASS : KICK_NONE;
         Kicks.KickRecords[3].launched = c.state == PS_KICK ? 1 : 0;
-        BallLaunch l{};
-        l.command = LAUNCH_FREE;
-        l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
-        l.freeBall.vel[0] = c.vx, l.freeBall.vel[2] = c.vz;
-        BallLaunchPath(&l);
-        Ball.state = c.vx == 0.0f && c.vz == 0.0f ? BALL_STATE_DEAD : BALL_STATE_ROLLING;
-        BallControl.BallOwner = -1;
-        Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
-        Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
-        Ball.belowFast = Ball.lowApex = 1;
+        LooseBallOnTheGround(c.x, c.z, c.vx, c.vz);
         KeeperSlotUpdate(3);
         EXPECT_EQ(PlayerFrame.PlayerMatches[3].state != c.state, c.breaksOff) << c.what;
     }
@@ -654,16 +660,7 @@ TEST_F(Keepers, HisDiveGivesWayToASlowBallOnceItHasMetTheBall) {
         PlayerBodies[3].AnimEnded = 0;
         MoveSearches.MoveSearchRecords[3] = MoveSearchRecord{};
         MoveSearches.MoveSearchRecords[3].contactDone = c.pastContact ? 1 : 0;
-        BallLaunch l{};
-        l.command = LAUNCH_FREE;
-        l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
-        l.freeBall.vel[0] = c.vx, l.freeBall.vel[2] = c.vz;
-        BallLaunchPath(&l);
-        Ball.state = c.vx == 0.0f && c.vz == 0.0f ? BALL_STATE_DEAD : BALL_STATE_ROLLING;
-        BallControl.BallOwner = -1;
-        Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
-        Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
-        Ball.belowFast = Ball.lowApex = 1;
+        LooseBallOnTheGround(c.x, c.z, c.vx, c.vz);
         KeeperSlotUpdate(3);
         EXPECT_EQ(PlayerFrame.PlayerMatches[3].state != PS_KEEPER_MOVE, c.breaksOff) << c.what;
         // Up out of the dive he is on his feet, not back in his stance.

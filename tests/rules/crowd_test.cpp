@@ -22,6 +22,13 @@ protected:
     static void Venue(const char* name) { std::snprintf(MatchStarted.venue, sizeof MatchStarted.venue, "%s", name); }
     // A state that no event reacts to, so the crowd starts from its record.
     static void Idle() { MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_BALL_OUT; }
+    // The home crowd set up before the kick-off.
+    static void HomeCrowdBeforeKickOff() {
+        Venue("quenorgard");
+        MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
+        MatchFlow.MatchStatePrev = MATCH_NOSTATE;
+        CrowdInit();
+    }
     // This frame's change of state.
     static void ChangeTo(uint32_t s) {
         MatchFlow.MatchStatePrev = MATCH_NORMAL;
@@ -210,10 +217,7 @@ TEST_F(CrowdTest, AGoalShoutsAndTheStandsCheerTheScorer) {
 
 TEST_F(CrowdTest, ANewMoodWaitsForTheHoldAndTheFadeRunsInTheHelpersSteps) {
     StartSound();
-    Venue("quenorgard");
-    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
-    MatchFlow.MatchStatePrev = MATCH_NOSTATE;
-    CrowdInit();
+    HomeCrowdBeforeKickOff();
     ASSERT_EQ(crowd.state, CROWD_STATE_QUIET);
     MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur = MATCH_NORMAL;
     MatchFlow.PlayActive = 1;
@@ -246,10 +250,7 @@ TEST_F(CrowdTest, ANewMoodWaitsForTheHoldAndTheFadeRunsInTheHelpersSteps) {
 // starts once the sound is on.
 TEST_F(CrowdTest, TheLoopSoundsAgainAtItsLevelWhenTheSoundComesBack) {
     StartSound();
-    Venue("quenorgard");
-    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
-    MatchFlow.MatchStatePrev = MATCH_NOSTATE;
-    CrowdInit();
+    HomeCrowdBeforeKickOff();
     Step();
     ASSERT_TRUE(Sounding(crowd.handle));
     MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur = MATCH_NORMAL;
@@ -324,10 +325,7 @@ TEST_F(CrowdTest, TheHomeCrowdChantsOnlyInOpenPlay) {
 
 TEST_F(CrowdTest, WithoutSoundDataMoodsStillChange) {
     // No sound system: no loop, no shout; a fade ends at once.
-    Venue("quenorgard");
-    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
-    MatchFlow.MatchStatePrev = MATCH_NOSTATE;
-    CrowdInit();
+    HomeCrowdBeforeKickOff();
     CrowdSoundInit();
     EXPECT_EQ(crowd.handle, 0u);
     MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur = MATCH_NORMAL;
