@@ -664,7 +664,9 @@ TEST_F(Keepers, HisDiveGivesWayToASlowBallOnceItHasMetTheBall) {
         KeeperSlotUpdate(3);
         EXPECT_EQ(PlayerFrame.PlayerMatches[3].state != PS_KEEPER_MOVE, c.breaksOff) << c.what;
         // Up out of the dive he is on his feet, not back in his stance.
-        if (c.breaksOff) EXPECT_NE(PlayerFrame.PlayerMatches[3].state, PS_STANCE) << c.what;
+        if (c.breaksOff) {
+            EXPECT_NE(PlayerFrame.PlayerMatches[3].state, PS_STANCE) << c.what;
+        }
     }
     BallMoteReset();
 }

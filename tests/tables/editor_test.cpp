@@ -1035,11 +1035,12 @@ TEST_F(Editor, AStoppedDeleteTableIsFinishedOrUndoneWhole) {
             Logged("; the change is undone: error.dat, err1000.ita, err1000.eng hold again what they held "
                    "before it"));
         EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000}));
-        for (int l = 0; l < TABLE_LANGUAGES; ++l)
-            if (l != 2)
-                EXPECT_EQ(ReadFile(File("err", 1000, l)),
-                          before.at("/" + File("err", 1000, l).substr(dir_.path().size() + 1)))
-                    << l;
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+            if (l == 2) continue;
+            EXPECT_EQ(ReadFile(File("err", 1000, l)),
+                      before.at(Joined("/", File("err", 1000, l).substr(dir_.path().size() + 1))))
+                << l;
+        }
         EXPECT_EQ(ReadFile(File("err", 1000, 2)), Record("the user's French"));
     }
 }
@@ -1071,7 +1072,8 @@ TEST_F(Editor, NoOnAStoppedConvertDBPutsTheTableBackWhole) {
         Logged("; the change is undone: men2000.ita, men2000.eng hold again what they held before it, and "
                "what it had written there is in that folder too."));
     for (int l = 0; l < TABLE_LANGUAGES; ++l)
-        EXPECT_EQ(ReadFile(File("men", 2000, l)), before.at("/" + File("men", 2000, l).substr(dir_.path().size() + 1)))
+        EXPECT_EQ(ReadFile(File("men", 2000, l)),
+                  before.at(Joined("/", File("men", 2000, l).substr(dir_.path().size() + 1))))
             << l;
     EXPECT_EQ(ReadFile(dir_.file("men2000.cvt.aside/men2000.eng")).size(), 3u * TABLE_RECORD);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("men2000.cvt")));
