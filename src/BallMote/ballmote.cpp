@@ -369,6 +369,16 @@ void LoftedSegment(BallSegment& s, const LoftedArgs& a) {
     KickedFlight(s, a.start, g, a.curl, v * std::sin(e), horizTime);
 }
 
+// A pass led to where its receiver runs takes his run into its way: one to
+// a mate running back toward his own goal was led past the keeper into it.
+// Such a lead is not taken when the led way, held straight, would cross the
+// passer's own goal line within the goal's frame; the pass then goes to the
+// receiver's spot.
+bool LeadIntoOwnGoal(float goalX, const float* start, float vx, float vz) {
+    if (goalX == 0.0f || !((goalX - start[0]) * vx > 0.0f)) return false;
+    return GoalInsideWidth(start[2] + vz * (goalX - start[0]) / vx);
+}
+
 void GroundPassSegment(BallSegment& s, BallLaunch& launch) {
     ResetSegment(s);
     float start[3] = {launch.ground.start[0], launch.ground.start[1], launch.ground.start[2]};
@@ -434,6 +444,7 @@ void GroundPassSegment(BallSegment& s, BallLaunch& launch) {
         const float want = std::clamp(len, 272.0f, 1080.0f);
         if (len > 0.0f) vx *= want / len, vz *= want / len;
         else vx = want * ch, vz = want * sh;
+        if (LeadIntoOwnGoal(launch.ground.ownGoalX, start, vx, vz)) return;
         s.axes.axisX.speed = vx;
         s.axes.axisZ.speed = vz;
         if (rolled) {

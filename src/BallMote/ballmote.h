@@ -35,6 +35,10 @@ struct BallLaunch {
             float start[4];
             float target[4];
             float leadTime;
+            // The x of the passer's own goal line, 0 none: a lead that would
+            // carry the way into that goal's mouth is not taken. Every
+            // builder of a ground pass sets it (the words are shared).
+            float ownGoalX;
         } ground;
         struct {  // command 6
             float elevation;

@@ -9,6 +9,7 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmflight.h"
+#include "BallMote/bmpitch.h"
 #include "engine/anim.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
@@ -416,24 +417,7 @@ void Contact(int32_t s) {
         l.targetVel = k.receiverVel;
         break;
     case KICK_MATE_PASS: {
-        l.ground.target[0] = k.aim[0];
-        l.ground.target[1] = 0.0f;
-        l.ground.target[2] = k.aim[2];
-        l.ground.target[3] = 0.0f;
-        const float dx = l.ground.target[0] - Ball.pos[0], dz = l.ground.target[2] - Ball.pos[2];
-        const float t = KickTableTime(TABLE_AUTOPASS, std::sqrt(dx * dx + dz * dz));
-        Ball.pendingState = 2;
-        l.command = LAUNCH_GROUND;
-        l.ground.leadTime = k.lead;
-        l.targetVel = k.receiverVel;
-        k.aim[0] = l.ground.target[0];
-        k.aim[1] = 0.0f;
-        k.aim[2] = l.ground.target[2];
-        k.aim[3] = 0.0f;
-        if (k.receiverVel && std::isfinite(t)) {
-            k.aim[0] += k.receiverVel[0] * t;
-            k.aim[2] += k.receiverVel[2] * t;
-        }
+        KickMatePassLaunch(s, l);
         StartPoint(l.ground.start);
         l.ground.start[3] = 0.0f;
         const int32_t r = k.receiver;
@@ -460,6 +444,28 @@ void FakeStep(int32_t s) {
 }
 
 }  // namespace
+
+void KickMatePassLaunch(int32_t s, BallLaunch& l) {
+    CheckSlot(s);
+    KickRecord& k = Kicks.KickRecords[s];
+    l.ground.target[0] = k.aim[0];
+    l.ground.target[1] = 0.0f;
+    l.ground.target[2] = k.aim[2];
+    l.ground.target[3] = 0.0f;
+    const float dx = k.aim[0] - Ball.pos[0], dz = k.aim[2] - Ball.pos[2];
+    const float t = KickTableTime(TABLE_AUTOPASS, std::sqrt(dx * dx + dz * dz));
+    Ball.pendingState = 2;
+    l.command = LAUNCH_GROUND;
+    l.ground.leadTime = k.lead;
+    l.ground.ownGoalX = KickHuman(s) ? 0.0f : (MatchFlow.TeamEnd[SlotTeam(s)] ? PITCH_HALF_X : -PITCH_HALF_X);
+    l.targetVel = k.receiverVel;
+    k.aim[1] = 0.0f;
+    k.aim[3] = 0.0f;
+    if (k.receiverVel && std::isfinite(t)) {
+        k.aim[0] += k.receiverVel[0] * t;
+        k.aim[2] += k.receiverVel[2] * t;
+    }
+}
 
 void KickShotAim(int32_t s, float* out) {
     const ControlSlot& c = HumanCtl.ControlSlots[s];

@@ -7,6 +7,8 @@
 
 #include "match/humanctl.h"
 
+struct BallLaunch;
+
 constexpr int32_t KICK_NONE = 0;
 
 struct KickRecord {
@@ -54,6 +56,12 @@ void KickExecute(int32_t slot);
 void KickTouchSource(int32_t slot);
 // The shot target for the slot's command: x, y, z and a fourth word of 0.
 void KickShotAim(int32_t slot, float* out);
+
+// The ball's launch of a mate pass along the ground (the caller sets its
+// start): aimed at the kick's aim, led by the receiver's run unless a
+// computer passer's lead would carry it into his own goal; the kick's aim
+// then moves on to where the receiver meets the ball.
+void KickMatePassLaunch(int32_t slot, BallLaunch& launch);
 // The follow-through's end: the slot goes back to a gait once the animation
 // has run out.
 void KickCheckEnd(int32_t slot);

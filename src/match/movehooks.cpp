@@ -44,22 +44,9 @@ void FirstTouchPassHook(int32_t slot) {
     KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
     if (q.kind == KICK_MATE_PASS) {
-        l.ground.target[0] = k.aim[0];
-        l.ground.target[1] = 0.0f;
-        l.ground.target[2] = k.aim[2];
-        l.ground.target[3] = 0.0f;
-        const float dx = k.aim[0] - Ball.pos[0], dz = k.aim[2] - Ball.pos[2];
-        const float t = KickTableTime(TABLE_AUTOPASS, std::sqrt(dx * dx + dz * dz));
-        Ball.pendingState = 2;
-        l.command = LAUNCH_GROUND;
-        l.ground.leadTime = k.lead;
-        l.targetVel = k.receiverVel;
+        KickMatePassLaunch(slot, l);
         BallStart(l.ground.start);
         l.ground.start[3] = 0.0f;
-        if (k.receiverVel && std::isfinite(t)) {
-            k.aim[0] += k.receiverVel[0] * t;
-            k.aim[2] += k.receiverVel[2] * t;
-        }
     } else {
         if (k.toPoint) {
             l.lofted.targetX = q.targetX;

@@ -353,6 +353,41 @@ TEST_F(BallTest, GroundPassesRollToTheTargetAtTheirArrivalSpeed) {
     EXPECT_TRUE(PeekThrough(Seg(0).duration));
 }
 
+// A pass to a mate running back toward the passer's own goal: led by his run
+// the way would cross that goal line in the mouth; the lead is then not
+// taken and the ball goes to the mate's spot. Leads that miss the goal, that
+// run away from it, or a launch naming no goal keep the lead.
+TEST_F(BallTest, APassIsNotLedIntoThePassersOwnGoal) {
+    struct Case {
+        const char* name;
+        float ownGoalX, runX, runZ;
+        bool led;
+    } cases[] = {
+        {"run toward own goal", 625.0f, 300.0f, -40.0f, false},
+        {"no goal named", 0.0f, 300.0f, -40.0f, true},
+        {"the other goal", -625.0f, 300.0f, -40.0f, true},
+        {"run wide of the goal", 625.0f, 300.0f, 400.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float run[3] = {c.runX, 0, c.runZ};
+        BallLaunch l{};
+        l.command = LAUNCH_GROUND;
+        l.ground.start[0] = -100;
+        l.ground.start[1] = 5.5f;
+        l.ground.start[2] = 300;
+        l.ground.target[0] = 250;
+        l.ground.target[2] = 100;
+        l.ground.ownGoalX = c.ownGoalX;
+        l.targetVel = run;
+        BallLaunchPath(&l);
+        // Unled the ball goes straight at the target; led, its way turns.
+        const float vx = Seg(0).axes.axisX.speed, vz = Seg(0).axes.axisZ.speed;
+        const float turned = std::fabs(vx * (100 - 300) - vz * (250 + 100)) / std::hypot(vx, vz);
+        EXPECT_EQ(turned > 1.0f, c.led) << vx << " " << vz;
+    }
+}
+
 TEST_F(BallTest, LobsGoStraightUpToTheirApex) {
     BallLaunch l{};
     l.command = LAUNCH_LOB;

@@ -224,6 +224,7 @@ TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
     ASSERT_TRUE(k.launched);
     EXPECT_EQ(Kicks.PassReceiver, 2);
     EXPECT_GT(k.aim[2], receiverZ + 1.0f) << "the receiver's run is led";
+    EXPECT_EQ(Ball.launch.ground.ownGoalX, 0.0f) << "a human's lead is his own";
     EXPECT_GT(Ball.vel[0], 0.0f);
     EXPECT_GT(Ball.vel[2], 0.0f);
 }
@@ -253,6 +254,7 @@ TEST_F(KickTest, AMatePassKeepsItsTargetWhileHeTurns) {
     EXPECT_GT(Ball.vel[0], 0.0f);
     EXPECT_GT(Ball.vel[2], 0.0f);
     EXPECT_NEAR(std::atan2(Ball.vel[2], Ball.vel[0]), std::atan2(200.0f, 300.0f), 0.2f);
+    EXPECT_EQ(Ball.launch.ground.ownGoalX, -625.0f) << "a computer's lead keeps out of his own goal";
 }
 
 // A human's pass to a mate: with a mate to serve the ball is rolled to him;
