@@ -83,6 +83,13 @@ bool WayWasIntoOwnGoal(int32_t team) {
     return TeamDefending(side) == team && GoalInsideBox(exit, side);
 }
 
+// The opponent whose goal it stays when s touches a ball on its way into
+// s's own goal, -1 none.
+int32_t GoalAnywayBy(int32_t s) {
+    const int32_t was = Possession.goalAnywayBy >= 0 ? Possession.goalAnywayBy : Possession.lastToucher;
+    return was >= 0 && SlotTeam(was) != SlotTeam(s) && WayWasIntoOwnGoal(SlotTeam(s)) ? was : -1;
+}
+
 void SpotOnGoalLine(float lineX, const float* point) {
     const float* prev = Ball.prevPos;
     const float f = CrossFactor(prev[0], point[0], lineX);
@@ -236,11 +243,15 @@ void MatchTouchToPossession(int32_t s) {
     const TouchEvent& e = FrameTouches.TouchEvents[s];
     switch (e.kind) {
     case PACT_SHOT: {
+        // A sliding tackle only knocks the ball on: one that meets an
+        // opponent's ball already going into his own goal does not take the
+        // goal from him, as a deflection does not.
+        const int32_t anyway = (e.classWord & 0xFFFF) == SHOT_SLIDINGTACKLE ? GoalAnywayBy(s) : -1;
         const uint32_t prevInput = Possession.lastKickClass >> 16;
         Possession.prevKicker =
             prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : Possession.lastKicker;
         Possession.lastKicker = Possession.lastToucher = Possession.lastContact = Award.RestartOwner = s;
-        Possession.goalAnywayBy = -1;
+        Possession.goalAnywayBy = anyway;
         std::memcpy(Possession.kickPos, Ball.pos, sizeof Possession.kickPos);
         Possession.kickTime = PeriodClock.HalfPlaySeconds;
         Possession.lastKickClass = e.classWord;
@@ -275,9 +286,7 @@ void MatchTouchToPossession(int32_t s) {
             if (!SlotIsKeeper(s)) {
                 // A defender who deflects an opponent's ball that was going
                 // in anyway does not take the goal from him.
-                const int32_t was = Possession.goalAnywayBy >= 0 ? Possession.goalAnywayBy : Possession.lastToucher;
-                const bool anyway = was >= 0 && SlotTeam(was) != SlotTeam(s) && WayWasIntoOwnGoal(SlotTeam(s));
-                Possession.goalAnywayBy = anyway ? was : -1;
+                Possession.goalAnywayBy = GoalAnywayBy(s);
                 Possession.lastToucher = s;
             }
             Possession.prevKicker = -1;

@@ -183,8 +183,13 @@ TEST_F(StatsTest, ASaveIsOneStopOfAnOpponentsShotOnGoal) {
 }
 
 // A defender's deflection of an opponent's ball already going into his goal
-// leaves the goal the opponent's; one that turns a ball going wide, or whose
-// ball was a mate's, is his own goal; a later deliberate touch ends it.
+// leaves the goal the opponent's, and so does a sliding tackle that knocks it
+// on; one that turns a ball going wide, or whose ball was a mate's, is his own
+// goal, as is a kick of his own; a later deliberate touch ends it.
+constexpr TouchEvent kDeflection{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
+constexpr TouchEvent kTackleKnock{PACT_SHOT, SHOTINPUT_SHOT << 16 | SHOT_SLIDINGTACKLE, -1, 0, 0, 0};
+constexpr TouchEvent kClearance{PACT_SHOT, SHOTINPUT_SHOT << 16 | SHOT_NORMAL, -1, 0, 0, 0};
+
 TEST_F(StatsTest, AGoalAfterADeflectionIsTheShootersWhenItWasGoingInAnyway) {
     MatchFlow.TeamEnd[0] = 1, MatchFlow.TeamEnd[1] = 0;  // team 0 defends +625
     struct Case {
@@ -193,6 +198,7 @@ TEST_F(StatsTest, AGoalAfterADeflectionIsTheShootersWhenItWasGoingInAnyway) {
         float exitZ;
         bool stopAfter;
         int32_t scorer;
+        TouchEvent touch = kDeflection;
     } cases[] = {
         {"going in anyway", 5, BEXIT_STRAIGHT_GOAL, 40.0f, false, 5},
         {"curling in anyway", 5, BEXIT_CURVE_GOAL, -70.0f, false, 5},
@@ -200,6 +206,9 @@ TEST_F(StatsTest, AGoalAfterADeflectionIsTheShootersWhenItWasGoingInAnyway) {
         {"past the post", 5, BEXIT_STRAIGHT_GOAL, 90.0f, false, 1},
         {"a mate's ball", 2, BEXIT_STRAIGHT_GOAL, 0.0f, false, 1},
         {"stopped after", 5, BEXIT_STRAIGHT_GOAL, 0.0f, true, 1},
+        {"knocked on by a sliding tackle", 5, BEXIT_STRAIGHT_GOAL, 40.0f, false, 5, kTackleKnock},
+        {"a sliding tackle's knock going wide", 5, BEXIT_OUT, 120.0f, false, 1, kTackleKnock},
+        {"kicked in by the defender", 5, BEXIT_STRAIGHT_GOAL, 40.0f, false, 1, kClearance},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,9 +219,10 @@ TEST_F(StatsTest, AGoalAfterADeflectionIsTheShootersWhenItWasGoingInAnyway) {
         Possession.prevBallPathValue = c.exitKind;
         Possession.prevBallPathExit[0] = 625.0f, Possession.prevBallPathExit[1] = 20.0f;
         Possession.prevBallPathExit[2] = c.exitZ;
-        FrameTouches.TouchEvents[1] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
+        FrameTouches.TouchEvents[1] = c.touch;
         MatchTouchToPossession(1);
         EXPECT_EQ(Possession.lastToucher, 1) << "play still sees the deflector";
+        Possession.touchedThisFrame = 0;  // what follows comes a frame later
         if (c.stopAfter) Stop(1);
         // A second defender's touch of a ball still going in changes nothing.
         FrameTouches.TouchEvents[2] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
