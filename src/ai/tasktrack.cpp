@@ -2,6 +2,7 @@
 // turn limit, the ball owner's evasion, the border check and giving way.
 #include "ai/tasktrack.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "BallMote/BControl.h"
@@ -57,6 +58,74 @@ float HeadingTo(float fromX, float fromZ, float toX, float toZ) {
 }
 
 uint8_t ActionMove(uint32_t state) { return static_cast<uint8_t>(state > 4 ? 4 : state); }
+
+// A walking body's limbs reach about 20 from its centre: a body that keeps
+// its centre this far from a ball keeps its feet out of it.
+constexpr float kLaidBallClearance = 30.0f;
+// The holder standing at the ball is kept a little beyond the bodies' touch.
+constexpr float kHolderClearance = 25.0f;
+// How far beyond the ball's clearance a heading starts to be bent round it.
+constexpr float kLaidBallLook = 40.0f;
+
+// The headings from (x, z) into a circle of radius r about (cx, cz), as a
+// bearing and a half width; inside the circle, every heading that does not
+// lead away from its centre.
+struct Arc {
+    float mid, half;
+    bool inside;
+};
+
+Arc ArcInto(float x, float z, float cx, float cz, float r) {
+    const float d = std::sqrt((cx - x) * (cx - x) + (cz - z) * (cz - z));
+    const bool inside = !(d > r);
+    const float half = inside ? MathHalfPi + 0.5f * (1.0f - d / r) : std::asin(r / d);
+    return {HeadingTo(x, z, cx, cz), half, inside};
+}
+
+// With play stopped, a ball another player holds lies at his feet for the
+// restart; a player walking off the spot goes round the ball and its holder,
+// not through them. A heading into either's clearance (the two joined where
+// they meet) is turned to the clearance's edge nearer to it. A body inside a
+// clearance whose turn to the heading would walk it across the middle takes
+// the edge on the side it faces instead, away from them. A target inside is
+// left alone.
+float AroundLaidBall(int32_t actor, const float* target, float heading) {
+    const int32_t holder = BallControl.BallOwner;
+    if (OpenPlay() || Ball.state != BALL_STATE_HELD || holder < 0 || holder >= NUM_PLAYER_SLOTS || holder == actor)
+        return heading;
+    const SceneRecord& body = PlayerBodies[actor].Rec;
+    const SceneRecord& held = PlayerBodies[holder].Rec;
+    const float bx = Ball.pos[0], bz = Ball.pos[2];
+    auto dist2 = [](float x0, float z0, float x1, float z1) { return (x1 - x0) * (x1 - x0) + (z1 - z0) * (z1 - z0); };
+    constexpr float look = kLaidBallClearance + kLaidBallLook;
+    if (!(dist2(body.X, body.Z, bx, bz) < look * look)) return heading;
+    if (dist2(target[0], target[2], bx, bz) < kLaidBallClearance * kLaidBallClearance ||
+        dist2(target[0], target[2], held.X, held.Z) < kHolderClearance * kHolderClearance)
+        return heading;
+    Arc arc = ArcInto(body.X, body.Z, bx, bz, kLaidBallClearance);
+    const Arc man = ArcInto(body.X, body.Z, held.X, held.Z, kHolderClearance);
+    // The holder's arc measured from the ball's bearing; overlapping arcs
+    // make one.
+    const float at = WrapAngle(man.mid - arc.mid);
+    const float lo = std::min(-arc.half, at - man.half), hi = std::max(arc.half, at + man.half);
+    if (at - man.half <= arc.half && at + man.half >= -arc.half) {
+        if (hi - lo >= 2.0f * MathPi) return WrapAngle(arc.mid + MathPi);
+        arc = {WrapAngle(arc.mid + 0.5f * (lo + hi)), 0.5f * (hi - lo), arc.inside || man.inside};
+    } else if (std::fabs(WrapAngle(body.Heading - man.mid)) < man.half ||
+               std::fabs(WrapAngle(heading - man.mid)) < man.half) {
+        arc = man;
+    }
+    const float off = WrapAngle(heading - arc.mid);
+    const float faces = WrapAngle(body.Heading - arc.mid);
+    // From inside a clearance, the shorter turn from the body's heading to
+    // the wanted one would walk it across the middle of the arc.
+    const bool crosses = arc.inside && (faces >= 0.0f) != (off >= 0.0f) && std::fabs(faces) + std::fabs(off) < MathPi;
+    float side;
+    if (std::fabs(off) < arc.half) side = crosses ? faces : off;
+    else if (crosses) side = faces;
+    else return heading;
+    return WrapAngle(arc.mid + (side >= 0.0f ? arc.half : -arc.half));
+}
 }  // namespace
 
 TaskTrack::TaskTrack(int32_t trackMode, const TrackDistances* d, const float* point, int32_t actor) : mode(trackMode) {
@@ -290,6 +359,7 @@ void TaskTrack::Run() {
     } else {
         headingHoldTime = 0.0f;
     }
+    heading = AroundLaidBall(actor, target, heading);
     if (runRequest) move = 3;
     if (move != 4) {
         const float turn = std::fabs(WrapAngle(heading - body.Rec.Heading));

@@ -47,6 +47,11 @@ void ToWorld(CollisionRecord& c) {
     c.worldZ = OriginZ + c.localX * Cos - c.localZ * Sin;
 }
 
+// A set piece's taker is held at the restart spot every frame: a push
+// would only show until the next, the ball laid at his feet following it.
+// He has no room to give, and whoever presses on him is blocked instead.
+bool HeldAtSpot(int32_t s) { return PlayerFrame.ControlMode[s] == CONTROL_SET_PIECE; }
+
 bool ChallengePair(int32_t a, int32_t b) {
     return PlayerFrame.PlayerMatches[a].state == PS_CHALLENGE && Tackles.TackleRecords[a].target == b;
 }
@@ -108,7 +113,7 @@ bool Push(int32_t p, const int32_t* list, int32_t count, int32_t depth) {
         const int32_t c = list[i];
         if (!Overlap(c, p) || !(pMoving || !PlayerFrame.PlayerMatches[c].moving)) continue;
         CollisionRecord& rc = Collide.Collisions[c];
-        if (rc.resolved) return false;
+        if (rc.resolved || HeldAtSpot(c)) return false;
         PreparePush(c);
         // Cleared from the pusher: for the mover himself (at 0) this is the
         // plain push distance; deeper in a chain it clears the one who pushed.

@@ -34,6 +34,12 @@ namespace {
 
 constexpr float kTimerCap = 100000.0f;
 constexpr float kKeeperX = 575.0f;
+// A restart's ball lies at most this far ahead of its taker.
+constexpr float kLaidBallReach = 20.0f;
+// Nobody stands nearer the taker's line to the ball than this when it is
+// laid: a body turning or stepping off from there keeps its feet out of it.
+constexpr float kLaidBallClear = 30.0f;
+constexpr float kPitchInnerX = 600.0f, kPitchInnerZ = 412.5f;
 
 struct EventStateRecord {
     float stopViewAt, whistleAt, bannerAt, commentAt, callbackAt, tailMs;
@@ -615,6 +621,46 @@ void EvRestartPlace(uint32_t next) {
     Award.RestartOwner = taker;
 }
 
+namespace {
+
+// The bodies within the clearance of the line from the taker's spot to the
+// ball ahead of him are put at its edge, straight out from the line where
+// the pitch allows (else square to it or behind the taker), as the ball and
+// the taker themselves are put at the spot.
+void ClearLaidBall(int32_t taker, float heading) {
+    const float sx = RestartSpot.X, sz = RestartSpot.Z;
+    const float ux = std::sin(heading), uz = std::cos(heading);
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (s == taker) continue;
+        const SceneRecord& r = PlayerBodies[s].Rec;
+        const float t = std::clamp((r.X - sx) * ux + (r.Z - sz) * uz, 0.0f, kLaidBallReach);
+        const float nx = sx + t * ux, nz = sz + t * uz;
+        const float ox = r.X - nx, oz = r.Z - nz;
+        const float d = std::sqrt(ox * ox + oz * oz);
+        if (!(d < kLaidBallClear)) continue;
+        const float side = (ox * uz - oz * ux) >= 0.0f ? 1.0f : -1.0f;
+        const float ways[4][2] = {
+            {d > 0.01f ? ox / d : side * uz, d > 0.01f ? oz / d : -side * ux},
+            {side * uz, -side * ux},
+            {-side * uz, side * ux},
+            {-ux, -uz},
+        };
+        for (const auto& w : ways) {
+            const float from = w[0] * ux + w[1] * uz < 0.0f ? 0.0f : t;
+            const float x = std::clamp(sx + from * ux + w[0] * kLaidBallClear, -kPitchInnerX, kPitchInnerX);
+            const float z = std::clamp(sz + from * uz + w[1] * kLaidBallClear, -kPitchInnerZ, kPitchInnerZ);
+            const float qx = x - sx, qz = z - sz;
+            const float q = std::clamp(qx * ux + qz * uz, 0.0f, kLaidBallReach);
+            const float ex = qx - q * ux, ez = qz - q * uz;
+            if (ex * ex + ez * ez < 0.98f * kLaidBallClear * kLaidBallClear) continue;
+            PutPlayer(s, x, z, r.Heading);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 void EvPlaceBallForRestart() {
     KeepersToGoals();
     const int32_t taker = RestartSpot.Slot;
@@ -628,6 +674,7 @@ void EvPlaceBallForRestart() {
     BallControl.BallOwner = int8_t(taker);
     Ball.pendingState = BALL_STATE_HELD;
     PutPlayer(taker, RestartSpot.X, RestartSpot.Z, AttackHeading(team));
+    ClearLaidBall(taker, AttackHeading(team));
     const bool penalty = MatchFlow.MatchStateCur == MATCH_PENALTY;
     if (!penalty) {
         PlayerFrame.ControlMode[taker] = CONTROL_SET_PIECE;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -467,6 +468,64 @@ TEST_F(TrackTask, LowerPrecedenceGivesWay) {
     EXPECT_EQ(HumanCtl.ControlSlots[1].gait, 4);
     EXPECT_NE(t2->currMove, 4);
     EXPECT_EQ(HumanCtl.ControlSlots[2].cmdClass, CMD_MOVE);
+}
+
+TEST_F(TrackTask, AWalkerGoesRoundABallLaidForARestartAndItsTaker) {
+    // The taker (slot 0) stands on his spot facing +x, the ball 18 ahead of
+    // him. A walker's heading keeps its ray 30 from the ball and 25 from the
+    // taker; from nearer than that it leads away from them. One who is in
+    // them and faces past them turns away the way he faces, not across them.
+    const float ballX = 18.0f;
+    const auto kept = [](float x, float z, float h, float cx, float cz, float r) {
+        const float ux = std::sin(h), uz = std::cos(h);
+        const float along = (cx - x) * ux + (cz - z) * uz;
+        const float t = std::max(0.0f, along);
+        const bool clears = std::hypot(cx - x - t * ux, cz - z - t * uz) >= r - 0.1f;
+        return clears || (std::hypot(cx - x, cz - z) < r && along < 0.0f);
+    };
+    const struct {
+        const char* what;
+        uint32_t state;
+        float x, z, facing, tx, tz;
+        bool straight;
+        float side;  // the heading's side of the bearing to the ball, 0 either
+    } cases[] = {
+        {"walking at it, the target beyond", MATCH_FREE_KICK, ballX, -50, 0, ballX, 300, false, 0},
+        {"standing 12 from it, facing it", MATCH_FREE_KICK, ballX, -12, 0, ballX, 300, false, 0},
+        {"getting up 10 behind the taker", MATCH_FREE_KICK, -10, 0, MathHalfPi, 300, 0, false, 0},
+        {"in it facing west, the target east", MATCH_FREE_KICK, ballX, -25, -1.2f, 300, 200, false, -1},
+        {"clear of its way", MATCH_FREE_KICK, ballX, -50, 0, -300, -300, true, 0},
+        {"far from it", MATCH_FREE_KICK, ballX, -120, 0, ballX, 300, true, 0},
+        {"going to the ball itself", MATCH_FREE_KICK, ballX, -50, 0, ballX + 10, 0, true, 0},
+        {"in open play", MATCH_NORMAL, ballX, -50, 0, ballX, 300, true, 0},
+    };
+    const TrackDistances d = {10000.0f, 400.0f, 0.0f, 0.0f, 0.0f};
+    for (const auto& c : cases) {
+        AiRuntimeReset();
+        HumanCtlReset();
+        MatchFlow.MatchStateCur = c.state;
+        Place(0, 0.0f, 0.0f, MathHalfPi);
+        PlayerFrame.ControlMode[0] = CONTROL_SET_PIECE;
+        BallControl.BallOwner = 0;
+        Ball.state = BALL_STATE_HELD;
+        Ball.pos[0] = ballX, Ball.pos[1] = 5.5f, Ball.pos[2] = 0.0f;
+        Place(1, c.x, c.z, c.facing);
+        PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
+        DistancesUpdate();
+        TaskTrack* t = MakeTrack(1, d, c.tx, c.tz);
+        t->Run();
+        const float h = HumanCtl.ControlSlots[1].heading;
+        const float straight = WrapAngle(TabHeading(c.tz - c.z, c.tx - c.x));
+        if (c.straight) {
+            EXPECT_NEAR(WrapAngle(h - straight), 0.0f, 1e-4f) << c.what;
+            continue;
+        }
+        EXPECT_GT(std::fabs(WrapAngle(h - straight)), 0.01f) << c.what;
+        EXPECT_TRUE(kept(c.x, c.z, h, ballX, 0.0f, 30.0f)) << c.what << ": heading " << h;
+        EXPECT_TRUE(kept(c.x, c.z, h, 0.0f, 0.0f, 25.0f)) << c.what << ": heading " << h;
+        const float toBall = WrapAngle(TabHeading(0.0f - c.z, ballX - c.x));
+        if (c.side != 0.0f) EXPECT_GT(c.side * WrapAngle(h - toBall), 0.0f) << c.what;
+    }
 }
 
 TEST_F(TrackTask, FatalReports) {

@@ -1,6 +1,8 @@
 // Collisions between players: pushes, chains, step-outs and blocked movers.
 #include "match/collide.h"
 
+#include <cmath>
+
 #include "match/match_fixture.h"
 #include "match/match_internal.h"
 #include "match/position.h"
@@ -74,6 +76,43 @@ TEST_F(CollideTest, MovingIntoAStandingManStepsBackInsteadOfShovingHim) {
     EXPECT_NEAR(Z(0), -6.0f, 1e-3f);  // 1.2 x the half step back
     CollideApplyAll();
     EXPECT_FLOAT_EQ(Z(1), 10.0f);
+}
+
+TEST_F(CollideTest, ASetPieceTakerHeldAtHisSpotIsNeverPushed) {
+    // The taker is put back on his spot every frame: a push by a man
+    // resolved after him would show for a frame and the next put him back,
+    // the ball at his feet flipping with him. Whoever presses on him is
+    // blocked instead: a man standing in him, and a chain that reaches him
+    // through another man.
+    struct Case {
+        const char* what;
+        int32_t mover;
+        float x, z;
+    } cases[] = {
+        {"standing man 12 from him", 4, 6.7f, -10.1f},
+        {"man 24 away, a man between", 5, 0.0f, -24.0f},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Place(0, 0.0f, 0.0f, MathHalfPi);
+        PlayerFrame.ControlMode[0] = CONTROL_SET_PIECE;
+        Place(4, c.mover == 4 ? c.x : 0.0f, c.mover == 4 ? c.z : -12.0f);
+        if (c.mover == 5) Place(5, c.x, c.z);
+        CollideReset();
+        EXPECT_EQ(CollideResolve(c.mover, 0, nullptr), 0) << c.what;
+        CollideApplyAll();
+        EXPECT_FLOAT_EQ(PlayerBodies[0].Rec.X, 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(PlayerBodies[0].Rec.Z, 0.0f) << c.what;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[0].pushed, 0u) << c.what;
+    }
+    // Once he has taken it he is a player like any other again.
+    SetUp();
+    Place(0, 0.0f, 0.0f);
+    Place(4, 6.7f, -10.1f);
+    CollideReset();
+    EXPECT_EQ(CollideResolve(4, 0, nullptr), 1);
+    CollideApplyAll();
+    EXPECT_GT(std::hypot(PlayerBodies[0].Rec.X - 6.7f, PlayerBodies[0].Rec.Z + 10.1f), 20.0f);
 }
 
 TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {

@@ -1,5 +1,7 @@
 // The match state machine: restart placement, the shoot-out rotation, and
 // whole sequences of states on 20 ms frames.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ai/airt.h"
@@ -110,6 +112,52 @@ TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
 
     RestartSpot.Slot = 8;
     EXPECT_NE(Fatal([] { EvPlaceBallForRestart(); }).find("Range Error"), std::string::npos);
+}
+
+TEST_F(EvStateTest, NobodyStandsWhereTheBallIsLaid) {
+    // Team 1 attacks +x: its taker's ball lies up to 20 ahead of him along x.
+    // The fouled man lies on the spot, the fouler just ahead of it; they are
+    // put 30 from the line from the spot to the ball, on their own side where
+    // the pitch allows. Men clear of it stay where they are.
+    const auto fromLine = [](int s, float sx, float sz) {
+        const float x = PlayerBodies[s].Rec.X - sx, z = PlayerBodies[s].Rec.Z - sz;
+        const float t = std::clamp(x, 0.0f, 20.0f);
+        return std::hypot(x - t, z);
+    };
+    const struct {
+        const char* what;
+        float spotX, spotZ;
+        int32_t slot;
+        float x, z;
+        bool moves;
+        float zAfterMin, zAfterMax;
+    } cases[] = {
+        {"lying on the spot", 200, -100, 4, 203, -96, true, -70.5f, 412.5f},
+        {"just ahead, beside the ball", 200, -100, 6, 215, -110, true, -412.5f, -129.5f},
+        {"behind the taker", 200, -100, 2, 185, -100, true, -412.5f, 412.5f},
+        {"40 beyond the spot", 200, -100, 0, 260, -100, false, -100, -100},
+        {"35 to the side", 200, -100, 1, 200, -135, false, -135, -135},
+        {"between the ball and the touchline", 100, 407.5f, 6, 110, 410, true, -412.5f, 377.5f},
+    };
+    for (const auto& c : cases) {
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Place(s, -300.0f + 40.0f * float(s), -300.0f);
+        Place(c.slot, c.x, c.z);
+        RestartSpot = {5, c.spotX, 5.5f, c.spotZ};
+        MatchFlow.MatchStateCur = MATCH_FREE_KICK;
+        EvPlaceBallForRestart();
+        const float d = fromLine(c.slot, c.spotX, c.spotZ);
+        if (c.moves) {
+            EXPECT_GE(d, 29.9f) << c.what;
+            EXPECT_LE(d, 30.1f) << c.what << ": put at the edge, no farther";
+        } else {
+            EXPECT_FLOAT_EQ(PlayerBodies[c.slot].Rec.X, c.x) << c.what;
+        }
+        EXPECT_GE(PlayerBodies[c.slot].Rec.Z, c.zAfterMin) << c.what;
+        EXPECT_LE(PlayerBodies[c.slot].Rec.Z, c.zAfterMax) << c.what;
+        EXPECT_LE(std::fabs(PlayerBodies[c.slot].Rec.X), 600.0f) << c.what;
+        EXPECT_FLOAT_EQ(PlayerBodies[c.slot].CurPos[2], PlayerBodies[c.slot].Rec.Z) << c.what;
+        EXPECT_FLOAT_EQ(PlayerBodies[5].Rec.X, c.spotX) << c.what << ": the taker stays on his spot";
+    }
 }
 
 TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
