@@ -198,6 +198,8 @@ bool BallIntoGoalNear(int32_t k, float* meet) {
 // ball is taken at its speed now, which it only loses: it comes no sooner.
 constexpr float kSlowIntoGoalSpeed = 400.0f;
 constexpr float kKeeperRunSpeed = 300.0f;
+// The gait he is sent in for such a ball: the fast run of his field rows.
+constexpr uint8_t kGaitSprint = 3;
 // His steps along the goal while he guards it.
 constexpr float kKeeperShuffleSpeed = 100.0f;
 constexpr float kKeeperGatherReach = 30.0f;
@@ -481,14 +483,21 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     } else {
         guarding = true;
     }
-    // His stance gives way to a ball that is his: he comes up out of it at
-    // once instead of playing the clip out beside the ball.
-    if (!guarding && (gather || slowBall) && pm.state == PS_STANCE && PlayerFrame.SlotChannel[k] < 0) {
+    // His stance gives way to a ball that is his, and to any loose ball on its
+    // way into his goal: he comes out of it at once, guarding or up as the
+    // ball wants, instead of playing the clip out beside the ball. His side's
+    // pass from the other half came back at his goal while he played out the
+    // clip up out of guarding and then the one down into it, a second in all,
+    // and went in beside him.
+    const bool intoGoal =
+        MatchFlow.PlayActive && BallControl.BallOwner < 0 && Ball.state < BALL_STATE_DEAD && BallWayIntoOwnGoal(k);
+    if (pm.state == PS_STANCE && PlayerFrame.SlotChannel[k] < 0 && ((!guarding && (gather || slowBall)) || intoGoal)) {
         pm.state = PS_STAND;
-        b.Steered = 0;
-        b.PendingAnim = GaitRow(PS_STAND, 0) + 1;
+        b.Steered = guarding ? 1 : 0;
+        const MoveAnimTable& set = guarding ? GaitSets.GaitSetKeeperGoal : GaitSets.GaitSetKeeperField;
+        b.PendingAnim = set.rows[PS_STAND * 3].anim + 1;
         b.PendingKeys = nullptr;
-        return false;
+        return guarding;
     }
     if (guarding != (b.Steered != 0) && pm.state <= PS_STAND) {
         pm.state = PS_STANCE;
@@ -547,12 +556,12 @@ void KeeperFieldPlay(int32_t k) {
         float exit[4];
         if (SlowBallIntoGoal(k, meet)) {
             // He runs into its way.
-            MoveCommand(k, 2, HeadingTo(k, meet[0], meet[1]));
+            MoveCommand(k, kGaitSprint, HeadingTo(k, meet[0], meet[1]));
         } else if (BallHisToGather(k)) {
-            MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
+            MoveCommand(k, kGaitSprint, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
         } else if (SlowBallInWhileUp(k) && BallMoteGetExit(exit) != BEXIT_STAYS) {
             // Too far to meet it on its way: he runs for where it crosses.
-            MoveCommand(k, 2, HeadingTo(k, exit[0], exit[2]));
+            MoveCommand(k, kGaitSprint, HeadingTo(k, exit[0], exit[2]));
         } else {
             if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
             else KeeperStandCommand(k);
