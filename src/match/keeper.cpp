@@ -166,8 +166,17 @@ bool Idle(int32_t k) { return !KeeperActedBefore && !PlayerFrame.SlotFlags[k].bu
 
 // A low loose ball on its way into his goal whose ground path passes this
 // near him is his to step into and gather; a path farther off leaves him on
-// his guarding point.
+// his guarding point. One his own side played last has no shooter to cover
+// against: he steps into its path wherever it crosses his goal line (a mate's
+// pass flew in low beside him, where no save meets a ball on the ground).
 constexpr float kIntoGoalReach = 60.0f;
+constexpr float kOwnBallIntoGoalReach = 200.0f;
+
+// The last to touch the ball was one of his side.
+bool OwnSideBall(int32_t k) {
+    return Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
+           SlotTeam(Possession.lastContact) == SlotTeam(k);
+}
 
 // The point of the loose ball's ground path nearest the keeper, when the ball
 // is low and slow enough to gather, its path ends in his own goal and passes
@@ -186,7 +195,8 @@ bool BallIntoGoalNear(int32_t k, float* meet) {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const float mx = ax + t * ux, mz = az + t * uz;
     const float dx = mx - r.X, dz = mz - r.Z;
-    if (!(dx * dx + dz * dz < kIntoGoalReach * kIntoGoalReach)) return false;
+    const float reach = OwnSideBall(k) ? kOwnBallIntoGoalReach : kIntoGoalReach;
+    if (!(dx * dx + dz * dz < reach * reach)) return false;
     meet[0] = mx;
     meet[1] = mz;
     return true;
@@ -511,8 +521,7 @@ bool KeeperNeedsGoalPlay(int32_t k) {
 void KeeperGoalPlay(int32_t k) {
     PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    const bool ownTouch = Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
-                          SlotTeam(Possession.lastContact) == SlotTeam(k);
+    const bool ownTouch = OwnSideBall(k);
     PlayerWords.CurrentGaitSet = &GaitSets.GaitSetKeeperGoal;
     pm.inHands = 0;
     if (Idle(k)) {

@@ -525,6 +525,9 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         {"a shot rolling in 42 beside him as he walks", 565, -15, 300, 40, 800, -40, 5, 1, true},
         {"a mate's back-pass rolling in 40 beside him", 590, -20, 250, 20, 750, 0, 1, 1, true},
         {"a shot rolling in 98 from him", 595, 30, 350, -90, 700, 60, 4, 1, false},
+        // His side's ball has no shooter to cover against: he meets it
+        // wherever it crosses his goal line.
+        {"a mate's pass rolling in 98 from him", 595, 30, 350, -90, 700, 60, 1, 1, true},
         {"a shot rolling wide of the post to the boards", 589, 19, 350, 80, 900, 160, 4, 1, false},
         {"a shot in the air", 589, 19, 350, -60, 700, 140, 4, 0, false},
     };
