@@ -166,8 +166,17 @@ bool Idle(int32_t k) { return !KeeperActedBefore && !PlayerFrame.SlotFlags[k].bu
 
 // A low loose ball on its way into his goal whose ground path passes this
 // near him is his to step into and gather; a path farther off leaves him on
-// his guarding point.
+// his guarding point. One his own side played last has no shooter to cover
+// against: he steps into its path wherever it crosses his goal line (a mate's
+// pass flew in low beside him, where no save meets a ball on the ground).
 constexpr float kIntoGoalReach = 60.0f;
+constexpr float kOwnBallIntoGoalReach = 200.0f;
+
+// The last to touch the ball was one of his side.
+bool OwnSideBall(int32_t k) {
+    return Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
+           SlotTeam(Possession.lastContact) == SlotTeam(k);
+}
 
 // The point of the loose ball's ground path nearest the keeper, when the ball
 // is low and slow enough to gather, its path ends in his own goal and passes
@@ -186,7 +195,8 @@ bool BallIntoGoalNear(int32_t k, float* meet) {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const float mx = ax + t * ux, mz = az + t * uz;
     const float dx = mx - r.X, dz = mz - r.Z;
-    if (!(dx * dx + dz * dz < kIntoGoalReach * kIntoGoalReach)) return false;
+    const float reach = OwnSideBall(k) ? kOwnBallIntoGoalReach : kIntoGoalReach;
+    if (!(dx * dx + dz * dz < reach * reach)) return false;
     meet[0] = mx;
     meet[1] = mz;
     return true;
@@ -198,6 +208,8 @@ bool BallIntoGoalNear(int32_t k, float* meet) {
 // ball is taken at its speed now, which it only loses: it comes no sooner.
 constexpr float kSlowIntoGoalSpeed = 400.0f;
 constexpr float kKeeperRunSpeed = 300.0f;
+// The gait he is sent in for such a ball: the fast run of his field rows.
+constexpr uint8_t kGaitSprint = 3;
 // His steps along the goal while he guards it.
 constexpr float kKeeperShuffleSpeed = 100.0f;
 constexpr float kKeeperGatherReach = 30.0f;
@@ -481,14 +493,21 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     } else {
         guarding = true;
     }
-    // His stance gives way to a ball that is his: he comes up out of it at
-    // once instead of playing the clip out beside the ball.
-    if (!guarding && (gather || slowBall) && pm.state == PS_STANCE && PlayerFrame.SlotChannel[k] < 0) {
+    // His stance gives way to a ball that is his, and to any loose ball on its
+    // way into his goal: he comes out of it at once, guarding or up as the
+    // ball wants, instead of playing the clip out beside the ball. His side's
+    // pass from the other half came back at his goal while he played out the
+    // clip up out of guarding and then the one down into it, a second in all,
+    // and went in beside him.
+    const bool intoGoal =
+        MatchFlow.PlayActive && BallControl.BallOwner < 0 && Ball.state < BALL_STATE_DEAD && BallWayIntoOwnGoal(k);
+    if (pm.state == PS_STANCE && PlayerFrame.SlotChannel[k] < 0 && ((!guarding && (gather || slowBall)) || intoGoal)) {
         pm.state = PS_STAND;
-        b.Steered = 0;
-        b.PendingAnim = GaitRow(PS_STAND, 0) + 1;
+        b.Steered = guarding ? 1 : 0;
+        const MoveAnimTable& set = guarding ? GaitSets.GaitSetKeeperGoal : GaitSets.GaitSetKeeperField;
+        b.PendingAnim = set.rows[PS_STAND * 3].anim + 1;
         b.PendingKeys = nullptr;
-        return false;
+        return guarding;
     }
     if (guarding != (b.Steered != 0) && pm.state <= PS_STAND) {
         pm.state = PS_STANCE;
@@ -502,8 +521,7 @@ bool KeeperNeedsGoalPlay(int32_t k) {
 void KeeperGoalPlay(int32_t k) {
     PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    const bool ownTouch = Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
-                          SlotTeam(Possession.lastContact) == SlotTeam(k);
+    const bool ownTouch = OwnSideBall(k);
     PlayerWords.CurrentGaitSet = &GaitSets.GaitSetKeeperGoal;
     pm.inHands = 0;
     if (Idle(k)) {
@@ -547,12 +565,12 @@ void KeeperFieldPlay(int32_t k) {
         float exit[4];
         if (SlowBallIntoGoal(k, meet)) {
             // He runs into its way.
-            MoveCommand(k, 2, HeadingTo(k, meet[0], meet[1]));
+            MoveCommand(k, kGaitSprint, HeadingTo(k, meet[0], meet[1]));
         } else if (BallHisToGather(k)) {
-            MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
+            MoveCommand(k, kGaitSprint, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
         } else if (SlowBallInWhileUp(k) && BallMoteGetExit(exit) != BEXIT_STAYS) {
             // Too far to meet it on its way: he runs for where it crosses.
-            MoveCommand(k, 2, HeadingTo(k, exit[0], exit[2]));
+            MoveCommand(k, kGaitSprint, HeadingTo(k, exit[0], exit[2]));
         } else {
             if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
             else KeeperStandCommand(k);

@@ -430,13 +430,44 @@ void KeeperBackpedalCheck(int32_t slot) {
 }
 
 namespace {
+// The row a running keeper plays. Keepers have one gait; only a computer
+// keeper out of his goal sent to run for a loose ball that is his runs in the
+// field set's faster rows: at the one gait he trotted behind a ball rolling
+// away from him as fast as he went. He turns into his way at the one gait
+// first: the fast rows carried him off the way he faced, away from the ball.
+constexpr float kKeeperFastRunTurn = 0.5f;
+
+int32_t KeeperRunRowWanted(int32_t slot) {
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    const float off = WrapAngle(HumanCtl.ControlSlots[slot].heading - PlayerBodies[slot].Rec.Heading);
+    if (pm.turnSide == 0 && PlayerFrame.SlotChannel[slot] < 0 && BallControl.BallOwner != slot &&
+        PlayerWords.CurrentGaitSet == &GaitSets.GaitSetKeeperField && std::fabs(off) < kKeeperFastRunTurn) {
+        const int32_t g = PlayerCommandGait(slot);
+        if (g == 2 || g == 3) return GaitRow(g, 0);
+    }
+    return GaitRow(0, int32_t(pm.turnSide));
+}
+
+// Whether the row is one a keeper plays standing or running in this set.
+bool KeeperGaitRow(int32_t row) {
+    for (int32_t g = 0; g <= 4; ++g)
+        if (row == GaitRow(g, 0)) return true;
+    return false;
+}
+
 // A running keeper, backpedalling or not: his run row asked anew when he
-// starts running or changes to or from backpedalling.
+// starts running, changes to or from backpedalling or to another pace. A
+// kick played out hands him the run state while its follow-through already
+// went on into the standing row: that row is changed too, else he "ran" on
+// the spot beside a ball that was his.
 void KeeperRunRow(int32_t slot) {
     PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    const PlayerBody& b = PlayerBodies[slot];
     const uint32_t before = pm.turnSide;
     KeeperBackpedalCheck(slot);
-    if (pm.turnSide != before || pm.state != PS_GAIT0) Request(slot, GaitRow(0, int32_t(pm.turnSide)), nullptr);
+    const int32_t row = KeeperRunRowWanted(slot);
+    const bool otherRow = b.PendingAnim == 0 && b.Rec.Row != row && KeeperGaitRow(b.Rec.Row);
+    if (pm.turnSide != before || pm.state != PS_GAIT0 || otherRow) Request(slot, row, nullptr);
     pm.state = PS_GAIT0;
 }
 }  // namespace

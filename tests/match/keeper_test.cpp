@@ -412,7 +412,8 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         HumanCtl.ControlSlots[3] = ControlSlot{};
         KeeperFieldPlay(3);
         EXPECT_EQ(PlayerBodies[3].Steered, 0) << c.what;
-        EXPECT_EQ(HumanCtl.ControlSlots[3].gait, c.goes ? 0 : GAIT_STOP) << c.what;
+        // A ball that is his he runs for in his fast run.
+        EXPECT_EQ(HumanCtl.ControlSlots[3].gait, c.goes ? 3 : GAIT_STOP) << c.what;
         if (c.goes) {
             EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[3].heading - TabHeading(c.ballZ, c.ballX - 580.0f)), 0.0f,
                         1e-3f)
@@ -524,6 +525,9 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         {"a shot rolling in 42 beside him as he walks", 565, -15, 300, 40, 800, -40, 5, 1, true},
         {"a mate's back-pass rolling in 40 beside him", 590, -20, 250, 20, 750, 0, 1, 1, true},
         {"a shot rolling in 98 from him", 595, 30, 350, -90, 700, 60, 4, 1, false},
+        // His side's ball has no shooter to cover against: he meets it
+        // wherever it crosses his goal line.
+        {"a mate's pass rolling in 98 from him", 595, 30, 350, -90, 700, 60, 1, 1, true},
         {"a shot rolling wide of the post to the boards", 589, 19, 350, 80, 900, 160, 4, 1, false},
         {"a shot in the air", 589, 19, 350, -60, 700, 140, 4, 0, false},
     };
@@ -719,6 +723,50 @@ TEST_F(Keepers, AStillOrSlowBallInHisRingIsHisToGather) {
             EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_MOVE) << c.what;
             EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[3].heading - TabHeading(c.z + 2.0f, c.x - 509.0f)), 0.0f, 1e-2f)
                 << c.what << ": to the ball";
+        }
+    }
+    BallMoteReset();
+}
+
+// A loose ball on its way into his goal cuts his stance clip short, the one
+// up out of guarding as well as the one down into it: he guards at once. His
+// side's pass from the other half flew in beside him while he played out
+// both. A ball going wide of his goal, or one a mate holds, leaves the clip
+// to play on.
+TEST_F(Keepers, ABallOnItsWayIntoHisGoalCutsHisStanceShort) {
+    BallWorldStart("park");
+    struct Case {
+        const char* what;
+        int steered;  // 0: coming up out of guarding, 1: going down into it
+        float vx, vz;
+        int owner;
+        bool cut;
+    } const cases[] = {
+        {"a mate's pass at his goal as he comes up", 0, 800, -200, -1, true},
+        {"a mate's pass at his goal as he goes down", 1, 800, -200, -1, true},
+        {"a ball going wide of his goal", 0, 800, 700, -1, false},
+        {"the ball at a mate's feet", 0, 800, -200, 1, false},
+    };
+    for (const Case& c : cases) {
+        KeeperReset();
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Put(3, 563.0f, 25.0f, -MathHalfPi);
+        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
+        PlayerFrame.PlayerMatches[3].state = PS_STANCE;
+        PlayerBodies[3].Steered = uint8_t(c.steered);
+        PlayerBodies[3].PendingAnim = 0;
+        PlayerBodies[3].AnimEnded = 0;
+        HumanCtl.ControlSlots[3] = ControlSlot{};
+        LooseBallOnTheGround(350.0f, 100.0f, c.vx, c.vz);
+        if (c.owner >= 0) {
+            BallControl.BallOwner = int8_t(c.owner);
+            Ball.state = BALL_STATE_HELD;
+        }
+        KeeperSlotUpdate(3);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state != PS_STANCE, c.cut) << c.what;
+        if (c.cut) {
+            EXPECT_EQ(PlayerBodies[3].Steered, 1) << c.what << ": guarding";
         }
     }
     BallMoteReset();

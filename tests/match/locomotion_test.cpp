@@ -257,6 +257,44 @@ TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
     EXPECT_EQ(PlayerFrame.PlayerMatches[7].turnSide, 0u);
 }
 
+// A computer keeper out of his goal runs at his one gait; sent to run for a
+// ball he runs in the field rows' fast run once he faces his way. A run state
+// whose body still plays the standing row (a kick's follow-through handed it
+// over so) asks for the run row: he stood a second and more beside a ball that
+// was his, "running" on the spot.
+TEST_F(LocomotionTest, KeeperRunRowFollowsHisPaceAndLeavesTheStandingRow) {
+    struct Case {
+        const char* what;
+        int32_t row;  // the row the body plays
+        uint8_t gait;
+        float heading;
+        int owner;
+        int32_t asked;  // the row asked for, -1 none
+    } const cases[] = {
+        {"running, the body still in the standing row", 108, 0, 0.2f, -1, 28},
+        {"running in his run row", 28, 0, 0.2f, -1, -1},
+        {"sent to run fast, facing his way", 28, 3, 0.2f, -1, 11},
+        {"sent to run fast, facing away: he turns at his gait first", 28, 3, 2.0f, -1, -1},
+        {"the fast run played on", 11, 3, 0.2f, -1, -1},
+        {"the fast run ended: back to his gait", 11, 0, 0.2f, -1, 28},
+        {"with the ball he keeps his gait", 28, 3, 0.2f, 3, -1},
+    };
+    for (const Case& c : cases) {
+        Place(3, 500, 0, 0.0f);
+        PlayerWords.CurrentGaitSet = &GaitSets.GaitSetKeeperField;
+        PlayerFrame.SlotChannel[3] = -1;
+        BallControl.BallOwner = int8_t(c.owner);
+        PlayerFrame.PlayerMatches[3].state = PS_GAIT0;
+        PlayerFrame.PlayerMatches[3].turnSide = 0;
+        PlayerBodies[3].Rec.Row = uint8_t(c.row);
+        PlayerBodies[3].PendingAnim = 0;
+        Move(3, c.gait, c.heading);
+        KeeperRunAi(3);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_GAIT0) << c.what;
+        EXPECT_EQ(PlayerBodies[3].PendingAnim, c.asked + 1) << c.what;
+    }
+}
+
 TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     BallControl.BallOwner = 2;
     PlayerFrame.ControlMode[2] = PlayerFrame.PrevControlMode[2] = CONTROL_SET_PIECE;

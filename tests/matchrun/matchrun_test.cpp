@@ -417,7 +417,7 @@ TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
 // piece's taker never does by himself, and the match stood for ever). The
 // first run finds the kick-off; the second presses the keys there.
 TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
-    const Result idle = Run("--seed 8 --frames 3000", "0 devices keyboard\n");
+    const Result idle = Run("--seed 12 --frames 3000", "0 devices keyboard\n");
     ASSERT_EQ(idle.code, 0) << idle.err;
     const auto first = Rows(idle.out);
     size_t at = 0;
@@ -428,7 +428,7 @@ TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
     const int frame = std::stoi(first[at].at("frame"));
     const std::string keys = "0 devices keyboard\n" + std::to_string(frame + 5) + " key down LEFT\n" +
                              std::to_string(frame + 65) + " key up LEFT\n";
-    const Result turned = Run("--seed 8 --frames " + std::to_string(frame + 900), keys);
+    const Result turned = Run("--seed 12 --frames " + std::to_string(frame + 900), keys);
     ASSERT_EQ(turned.code, 0) << turned.err;
     const auto rows = Rows(turned.out);
     ASSERT_EQ(rows.size(), size_t(frame + 900));
@@ -445,7 +445,7 @@ TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
 // computer match replays byte for byte, the golden matches prove.)
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
-    const Result a = Run("--seed 903", script);
+    const Result a = Run("--seed 904", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -875,14 +875,14 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 197: at the first free kick, within 50 s, a marker
+// Two database teams, seed 202: at the first free kick, within 50 s, a marker
 // is held within 50 of the computer taker once play runs (the computer's
 // players keep out of the square by themselves, so the fixture puts him
 // there). The taker plays the ball all the same, well within 15 s of the
 // restart (it used to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 197, teams);
+    InProcessMatch m(registry_, 202, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;

@@ -278,14 +278,16 @@ int CountIn(const Shot& s, int l, int t, int r, int b, bool (*test)(uint32_t)) {
 // The overlays every match shot shows: the time banner's box with its
 // characters (top left), both power bars' frames (top right) and the radar
 // with a dot of each team (bottom left). A bar is its frame's grey and its
-// green fill, however far the match has filled it.
+// fill, however far the match has filled it: green to yellow while it fills,
+// red to orange once the side's special shot is charged.
 void ExpectOverlays(const Shot& p, const char* what) {
     EXPECT_GT(CountIn(p, 10, 12, 226, 36, [](uint32_t c) { return Near(c, 16, 16, 32, 10); }), 1500) << what;
     EXPECT_GT(CountIn(p, 10, 12, 226, 36, Glyph), 60) << what;
     for (const int top : {16, 40})
-        EXPECT_GT(CountIn(p, 504, top, 616, top + 16,
-                          [](uint32_t c) { return Near(c, 80, 88, 104, 12) || (G(c) > 150 && B(c) < 80); }),
-                  1200)
+        EXPECT_GT(
+            CountIn(p, 504, top, 616, top + 16,
+                    [](uint32_t c) { return Near(c, 80, 88, 104, 12) || ((G(c) > 150 || R(c) > 200) && B(c) < 80); }),
+            1200)
             << what << ": the power bar at " << top;
     EXPECT_GT(CountIn(p, 20, 396, 116, 462, [](uint32_t c) { return Near(c, 40, 92, 48, 12); }), 3000) << what;
     EXPECT_GT(CountIn(p, 16, 392, 120, 464, [](uint32_t c) { return R(c) >= 200 && G(c) < 100 && B(c) < 100; }), 0)
