@@ -456,7 +456,8 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     for (const auto& row : rows) owned += row.at("ball_owner") != "-1";
     EXPECT_GT(owned, rows.size() / 4) << "the players win and keep the ball";
     // The side camera follows the ball all match, and turns toward it from
-    // its own corner when it is past an end line.
+    // its own corner when it is past an end line (within the touch lines: a
+    // ball gone out over a touch line is not followed on).
     size_t near = 0, past = 0, turned = 0;
     for (const auto& row : rows) {
         EXPECT_EQ(row.at("camera"), "2");
@@ -464,7 +465,7 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         const float dx = std::stof(row.at("look_x")) - std::clamp(bx, -625.0f, 625.0f);
         const float dz = std::stof(row.at("look_z")) - std::clamp(bz, -437.5f, 437.5f);
         near += dx * dx + dz * dz < 100.0f * 100.0f;
-        if (std::fabs(bx) > 640.0f) {
+        if (std::fabs(bx) > 640.0f && std::fabs(bz) <= 437.5f) {
             ++past;
             turned += std::stof(row.at("camera_yaw")) != 0.0f;
         }
