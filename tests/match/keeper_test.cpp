@@ -60,6 +60,18 @@ protected:
         PlayerBodies[slot].PrevPos[0] = x;
         PlayerBodies[slot].PrevPos[2] = z;
     }
+    // Keeper 3 afresh, in open play without the ball, facing the field from
+    // (x, z) in the given state, his clip neither pending nor ended.
+    static void KeeperInPlay(float x, float z, uint32_t state) {
+        KeeperReset();
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Put(3, x, z, -MathHalfPi);
+        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
+        PlayerFrame.PlayerMatches[3].state = state;
+        PlayerBodies[3].PendingAnim = 0;
+        PlayerBodies[3].AnimEnded = 0;
+    }
     // Keeper 3 holds the ball in open play, on his goal line facing the field.
     static void KeeperHolds(float holdMs, bool hands) {
         Put(3, 600.0f, 0.0f, -MathHalfPi);
@@ -612,15 +624,8 @@ TEST_F(Keepers, HisActionOverHeTurnsToTheLooseBall) {
         {"his kick back at him off a mate", PS_KICK, 0, 450, 0, 500, 0, true},
     };
     for (const Case& c : cases) {
-        KeeperReset();
-        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
-        MatchFlow.MatchStateCur = MATCH_NORMAL;
-        Put(3, 595.0f, 0.0f, -MathHalfPi);
-        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
-        PlayerFrame.PlayerMatches[3].state = c.state;
+        KeeperInPlay(595.0f, 0.0f, c.state);
         PlayerBodies[3].Rec.Time = c.shownMs;
-        PlayerBodies[3].PendingAnim = 0;
-        PlayerBodies[3].AnimEnded = 0;
         KeeperSaves.MoveSearchHit[3] = 1;
         Kicks.KickRecords[3] = KickRecord{};
         Kicks.KickRecords[3].kind = c.state == PS_KICK ? KICK_MATE_PASS : KICK_NONE;
@@ -652,16 +657,9 @@ TEST_F(Keepers, HisDiveGivesWayToASlowBallOnceItHasMetTheBall) {
         {"a slow ball far up the pitch", true, 200, 0, -100, 0, false},
     };
     for (const Case& c : cases) {
-        KeeperReset();
-        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
-        MatchFlow.MatchStateCur = MATCH_NORMAL;
-        Put(3, 595.0f, 0.0f, -MathHalfPi);
-        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
-        PlayerFrame.PlayerMatches[3].state = PS_KEEPER_MOVE;
+        KeeperInPlay(595.0f, 0.0f, PS_KEEPER_MOVE);
         PlayerBodies[3].Steered = 1;
         PlayerBodies[3].Rec.Time = 400.0f;
-        PlayerBodies[3].PendingAnim = 0;
-        PlayerBodies[3].AnimEnded = 0;
         MoveSearches.MoveSearchRecords[3] = MoveSearchRecord{};
         MoveSearches.MoveSearchRecords[3].contactDone = c.pastContact ? 1 : 0;
         LooseBallOnTheGround(c.x, c.z, c.vx, c.vz);
@@ -695,16 +693,9 @@ TEST_F(Keepers, AStillOrSlowBallInHisRingIsHisToGather) {
         {"lying still beyond his ring", PS_GAIT0, 0, 420, -9, 0, 3000, false},
     };
     for (const Case& c : cases) {
-        KeeperReset();
-        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
-        MatchFlow.MatchStateCur = MATCH_NORMAL;
-        Put(3, 509.0f, -2.0f, -MathHalfPi);
+        KeeperInPlay(509.0f, -2.0f, c.state);
         Put(4, c.opponentX, -9.0f);
-        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
-        PlayerFrame.PlayerMatches[3].state = c.state;
         PlayerBodies[3].Steered = uint8_t(c.steered);
-        PlayerBodies[3].PendingAnim = 0;
-        PlayerBodies[3].AnimEnded = 0;
         HumanCtl.ControlSlots[3] = ControlSlot{};
         BallLaunch l{};
         l.command = LAUNCH_FREE;
@@ -748,15 +739,8 @@ TEST_F(Keepers, ABallOnItsWayIntoHisGoalCutsHisStanceShort) {
         {"the ball at a mate's feet", 0, 800, -200, 1, false},
     };
     for (const Case& c : cases) {
-        KeeperReset();
-        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
-        MatchFlow.MatchStateCur = MATCH_NORMAL;
-        Put(3, 563.0f, 25.0f, -MathHalfPi);
-        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OFF_BALL;
-        PlayerFrame.PlayerMatches[3].state = PS_STANCE;
+        KeeperInPlay(563.0f, 25.0f, PS_STANCE);
         PlayerBodies[3].Steered = uint8_t(c.steered);
-        PlayerBodies[3].PendingAnim = 0;
-        PlayerBodies[3].AnimEnded = 0;
         HumanCtl.ControlSlots[3] = ControlSlot{};
         LooseBallOnTheGround(350.0f, 100.0f, c.vx, c.vz);
         if (c.owner >= 0) {
