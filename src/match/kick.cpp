@@ -289,6 +289,13 @@ void TurnStep(KickRecord& k, PlayerBody& b) {
     }
 }
 
+// A body re-aimed turns the nearer way to its new heading when that is less
+// than a quarter turn away (nearer a half turn either way will do).
+void TurnNearWay(KickRecord& k, const PlayerBody& b) {
+    const float rest = WrapAngle(k.bodyHeading - b.Rec.Heading);
+    if (std::fabs(rest) < kPi / 2.0f) k.turnRate = rest > 0.0f ? std::fabs(k.turnRate) : -std::fabs(k.turnRate);
+}
+
 void MateAim(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
     ControlSlot& c = HumanCtl.ControlSlots[s];
@@ -328,13 +335,15 @@ void TurnAndAim(int32_t s) {
             }
             if (c.aimHeading <= AIM_NO_DIRECTION) {
                 k.bodyHeading = WrapAngle(c.aimHeading - k.contactHeading);
-                const float rest = WrapAngle(k.bodyHeading - b.Rec.Heading);
-                if (std::fabs(rest) < kPi / 2.0f)
-                    k.turnRate = rest > 0.0f ? std::fabs(k.turnRate) : -std::fabs(k.turnRate);
+                TurnNearWay(k, b);
             }
         } else if (k.kind == KICK_MATE_PASS && k.trackReceiver) {
+            // Following a running receiver, too: a keeper turned the long way
+            // round toward a mate behind him and threw as he faced his own
+            // goal, the ball striking him and rolling in.
             MateAim(s);
             k.bodyHeading = WrapAngle(c.aimHeading - k.contactHeading);
+            TurnNearWay(k, b);
         }
         TurnStep(k, b);
     }
