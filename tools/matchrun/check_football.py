@@ -20,6 +20,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from keeper_reach import reaches_in_time
+
 NORMAL, KICK_OFF, KICK_OFF_GOAL, GOAL_KICK, CORNER, THROW_IN = 1, 4, 5, 9, 10, 11
 REFEREE_FOUL, FREE_KICK, PENALTY, END = 12, 13, 18, 24
 RESTARTS = {KICK_OFF, KICK_OFF_GOAL, GOAL_KICK, CORNER, THROW_IN, FREE_KICK, PENALTY}
@@ -520,15 +522,10 @@ def slow_goals_keeper_had_time(col, rows):
         while k0 > 0 and not touch_list(rows[k0], col) and int(rows[k0][c_owner]) < 0:
             k0 -= 1
         reach = False
+        ball_xz = lambda b: (float(rows[b][col["ball_x"]]), float(rows[b][col["ball_z"]]))
         for a in range(k0 + 1, m - 49):
-            ka = pos(rows[a], col, kp)
-            for b in range(a + 1, m + 1):
-                bb = ball_at(rows[b], col)
-                d = math.dist(ka, (bb[0], bb[2]))
-                if max(0.0, d - 30.0) / 300.0 + 0.3 <= (b - a) * FRAME_S:
-                    reach = True
-                    break
-            if reach:
+            if reaches_in_time(pos(rows[a], col, kp), ball_xz, a, m):
+                reach = True
                 break
         if reach:
             out["slow_goals_keeper_had_1s"] += 1

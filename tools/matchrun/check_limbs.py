@@ -38,6 +38,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from keeper_reach import reaches_in_time
+
 NORMAL, PENALTY = 1, 18
 SHOOTOUT = 4
 HELD = 6
@@ -172,12 +174,8 @@ def figures(seed, col, rows, touch, end, own):
                     # or getting up.
                     if not loose[a] or lying(a, kp) or pst[a][kp] in (15, 16, 20):
                         continue
-                    for b in range(a + 1, m + 1):
-                        d = math.dist(ppos[a][kp], (ball[b][0], ball[b][2]))
-                        if max(0.0, d - 30.0) / 300.0 + 0.3 <= (b - a) * FRAME_S:
-                            reach = True
-                            break
-                    if reach:
+                    if reaches_in_time(ppos[a][kp], lambda b: (ball[b][0], ball[b][2]), a, m):
+                        reach = True
                         break
                 if reach:
                     f["slow_reachable"] += 1
