@@ -335,9 +335,12 @@ def keeper_figures(col, rows):
         j = i
         while j > 0 and not any(kind == SHOT_TOUCH for _, kind, _ in touches[j]):
             j -= 1
-        # Nobody of the scoring side touched or held it since.
+        # Nobody of the scoring side touched or held it since, nor kicked it
+        # in that frame (a pass met by an opponent's shot as it left the
+        # foot flies on the shot's way: the shooter's goal).
         theirs = any(side(s2) == t for k2 in range(j + 1, i) for s2, _, _ in touches[k2]) or \
-            any(int(rows[k2][c_owner]) >= 0 and side(int(rows[k2][c_owner])) == t for k2 in range(j + 1, i))
+            any(int(rows[k2][c_owner]) >= 0 and side(int(rows[k2][c_owner])) == t for k2 in range(j + 1, i)) or \
+            any(side(s2) == t and kind == SHOT_TOUCH for s2, kind, _ in touches[j])
         for s, kind, cw in touches[j]:
             if kind == SHOT_TOUCH and side(s) != t and (cw >> 16) in PASS_INPUTS and not theirs:
                 out["own_goals_from_pass"] += 1
@@ -386,7 +389,9 @@ def keeper_figures(col, rows):
 
 def restart_first_touches(col, rows):
     """The first touch after a computer's throw-in or corner by anyone but
-    its taker: his side's or the other's."""
+    its taker: his side's or the other's. A taker who plays the ball again
+    before anyone else (he threw it into space and ran on to it) makes it
+    his side's."""
     out = {"throw_ins": 0, "throw_in_mate": 0, "throw_in_other": 0, "corners": 0, "corner_mate": 0,
            "corner_other": 0, "throw_in_keeper": 0, "corner_keeper": 0}
     c_state, c_owner = col["state"], col["ball_owner"]
@@ -408,11 +413,13 @@ def restart_first_touches(col, rows):
                 continue
             name = "throw_in" if st == THROW_IN else "corner"
             first = -1
+            loose = False
             while j < n and int(rows[j][c_state]) == NORMAL and first < 0:
-                cands = [s for s, _, _ in touch_list(rows[j], col) if s != taker]
+                cands = [s for s, kind, _ in touch_list(rows[j], col) if s != taker or kind != SHOT_TOUCH]
                 o = int(rows[j][c_owner])
-                if o >= 0 and o != taker:
+                if o >= 0 and (o != taker or loose):
                     cands.append(o)
+                loose = loose or o < 0
                 if cands:
                     first = cands[0]
                 j += 1
