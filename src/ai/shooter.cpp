@@ -336,8 +336,10 @@ void ShooterPass(ShooterState* st, int32_t i) {
 void ShooterSetPiece(ShooterState* st) {
     const float d = std::fabs(st->shotPos[0] - Ctrl(st)->ownGoalX);
     // A throw-in is no shot: thrown at the goal it only reached the keeper.
-    // It goes to a mate's spot, or to a mate, at the far end as well.
-    if (MatchFlow.MatchStateCur == MATCH_THROW_IN && d > 437.5f) {
+    // It goes to a mate's spot, or to a mate, at the far end as well, and
+    // from anywhere as the period runs out (thrown at the goal from by his
+    // own corner, it flew the length of the pitch to the other keeper).
+    if (MatchFlow.MatchStateCur == MATCH_THROW_IN && (d > 437.5f || st->mustShootNow)) {
         if (st->canAdvance && !ShooterPassToSpot(st, false, st->shotPos, 62500.0f))
             ShooterPassToSpot(st, false, st->shotPos, 0.0f);
         return;

@@ -279,6 +279,19 @@ float AiPassRating(int32_t slot, int32_t mate, float margin, float speedSq, floa
     return second ? later : now;
 }
 
+bool AiPassAcrossOwnGoal(int32_t slot, int32_t mate) {
+    CheckSlot(slot);
+    CheckSlot(mate);
+    const float* a = PlayerBodies[slot].CurPos;
+    const float* b = PlayerBodies[mate].CurPos;
+    if (!((a[2] > 0.0f && b[2] < 0.0f) || (a[2] < 0.0f && b[2] > 0.0f))) return false;
+    const float gx = MatchFlow.TeamEnd[SlotTeam(slot)] ? PITCH_HALF_X : -PITCH_HALF_X;
+    const float x = a[0] + (b[0] - a[0]) * (a[2] / (a[2] - b[2]));
+    const float before = std::fabs(x - gx);
+    const bool wide = std::fabs(a[2]) >= OWN_GOAL_POST_Z;
+    return before < OWN_GOAL_MOUTH_REACH && (wide || before < std::fabs(a[0] - gx));
+}
+
 int32_t AiChooseMate(int32_t slot, float margin) {
     CheckSlot(slot);
     const int32_t first = TeamFirstSlot(SlotTeam(slot));
@@ -287,6 +300,7 @@ int32_t AiChooseMate(int32_t slot, float margin) {
     float bestDist = MATE_CHOICE_LIMIT;
     for (int32_t m = first; m < first + 4; ++m) {
         if (m == slot || !Available(m)) continue;
+        if (AiPassAcrossOwnGoal(slot, m)) continue;
         if (!Passes(AiPassRating(slot, m, margin, CHOOSE_MATE_SPEED_SQ, nullptr, nullptr, nullptr))) continue;
         const float* q = PlayerBodies[m].CurPos;
         const float box = std::fmax(std::fabs(q[0] - c[0]), std::fabs(q[2] - c[2]));

@@ -74,7 +74,15 @@ bool AiMateUnmarked(int32_t slot);
 // be when the ball arrives, whichever is worse; 11.0 to oneself.
 float AiPassRating(int32_t slot, int32_t mate, float margin, float speedSq, float* along, float* perp,
                    int32_t* opponent);
-// The nearest available mate a pass reaches safely, -1 when none.
+// A pass from slot to mate whose way crosses the middle of the passer's own
+// goal within the keeper's ring about it (OWN_GOAL_MOUTH_REACH) while he
+// stands wide of its posts, or nearer its line than he stands: played across
+// a goal he is not in front of, a mate's misplay there rolls in.
+constexpr float OWN_GOAL_MOUTH_REACH = 181.5f;
+constexpr float OWN_GOAL_POST_Z = 77.5f;
+bool AiPassAcrossOwnGoal(int32_t slot, int32_t mate);
+// The nearest available mate a pass reaches safely, and not across the front
+// of the passer's own goal; -1 when none.
 int32_t AiChooseMate(int32_t slot, float margin);
 void AiMarkFreeMates(int32_t slot);
 // Among free outfield mates: the unmarked one nearest the attacked goal line,

@@ -527,6 +527,42 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
     }
 }
 
+// As the period runs out a taker must act at once: at a free kick by his
+// own goal he shoots, but a throw-in there is thrown to his side, never at
+// the other goal.
+TEST_F(Shooter1, ThrowInAsThePeriodEndsIsThrownToHisSideNotAtGoal) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        bool pass;
+    } cases[] = {
+        {"throw-in", MATCH_THROW_IN, true},
+        {"free kick", MATCH_FREE_KICK, false},
+    };
+    PlaceShooter(3, 575, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameSrand(1);
+        MatchFlow.MatchStateCur = c.state;
+        PlayerFrame.ControlMode[1] = CONTROL_SET_PIECE;
+        PlaceShooter(1, 463.0f, 407.5f);
+        Ball.pos[0] = 463.0f;
+        Ball.pos[2] = 407.5f;
+        PeriodClock.PeriodMsLeft = 1000;
+        ShooterTeams.TeamCouldNotActTime[0] = 10.0f;
+        AiLists.AiClock = 10.0f + SET_PIECE_WAIT_LIMIT + 0.1f;
+        HumanCtl.ControlSlots[1] = ControlSlot{};
+        AiPlanning.AiControllers[1].commanded = AiPlanning.AiControllers[1].targetSet = 0;
+        Evaluate();
+        ShooterDecide(&Shooter);
+        ASSERT_EQ(Shooter.mustShootNow, 1);
+        // No decision of his own play: the set piece's.
+        ShooterSetPiece(&Shooter);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+        EXPECT_EQ(AiPlanning.AiControllers[1].targetSet, c.pass ? 1 : 0) << "a pass, not a shot";
+    }
+}
+
 TEST_F(Shooting, KeeperBusy) {
     struct Case {
         uint32_t motion, state;

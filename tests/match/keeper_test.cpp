@@ -33,6 +33,9 @@ protected:
         KickReset();
         BallObjectReset();
         RunTablesInit();
+        // The saves as a match has them, whatever a test before left.
+        MoveInit();
+        SaveMaskInit();
         // Team 0 defends +625 (keeper 3), team 1 -625 (keeper 7).
         MatchFlow.TeamEnd[0] = 1;
         MatchFlow.TeamEnd[1] = 0;

@@ -10,6 +10,7 @@
 #include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmflight.h"
+#include "BallMote/bmpitch.h"
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/kick.h"
@@ -97,12 +98,12 @@ protected:
         BControlFrame();
         AnimStepAll();
     }
-    // One frame as the match plays it: the players, the ball, the scene.
+    // One frame as the match plays it: the players, their bodies, the ball.
     static void PlayFrame() {
         SceneMenuFrameBegin();
         MatchPlayFrame();
-        BControlFrame();
         AnimStepAll();
+        BControlFrame();
         PlayerFrame.MatchLastFrameMs = FrameMs;
     }
 };
@@ -624,27 +625,50 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
     }
 }
 
-// The match plays a ball struck at the computer keeper's chest: his save
-// choice finds a catch, he plays it, and holds the ball.
-TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
-    PlayerFrame.SlotChannel[3] = -1;
-    Place(3, 595.0f, 0.0f, -kPi / 2.0f);
-    PlayerFrame.PlayerMatches[3].state = PS_STAND;
-    PlayerBodies[3].Steered = 1;
-    Loose(350.0f, 50.0f, 0.0f, 700.0f, 77.0f, 0.0f);
-    int moveSeen = -1;
-    for (int f = 0; f < 60 && BallControl.BallOwner != 3; ++f) {
-        PlayFrame();
-        if (PlayerFrame.PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0)
-            moveSeen = MoveSearches.MoveSearchRecords[3].move;
+// The match plays a ball at the computer keeper standing in his goal: struck
+// at his chest from afar, or rolling along the grass from close by (off a
+// body or a short pass: too near for a dive) at his feet or a stride beside
+// him, or driven along the grass well wide of him. His save choice finds a
+// catch (a dive for the wide one), he plays it, and holds the ball.
+TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHimOrRollingPastHim) {
+    struct Case {
+        const char* what;
+        float x, y, z, vx, vy;
+        int first, end;  // the moves it may be met by
+    } cases[] = {
+        {"struck at his chest", 350.0f, 50.0f, 0.0f, 700.0f, 77.0f, MOVE_FIRST_KEEPER, MOVE_FIRST_DIVE},
+        {"rolling at his feet", 530.0f, BALL_RADIUS, 0.0f, 350.0f, 0.0f, MOVE_FIRST_KEEPER, MOVE_FIRST_DIVE},
+        {"rolling a stride to his left", 530.0f, BALL_RADIUS, 25.0f, 350.0f, 0.0f, MOVE_FIRST_KEEPER, MOVE_FIRST_DIVE},
+        {"rolling a stride to his right", 530.0f, BALL_RADIUS, -25.0f, 350.0f, 0.0f, MOVE_FIRST_KEEPER,
+         MOVE_FIRST_DIVE},
+        {"driven along the grass wide to his left", 300.0f, BALL_RADIUS, 70.0f, 800.0f, 0.0f, MOVE_FIRST_DIVE,
+         MOVE_FIRST_DIVE + 2},
+        {"driven along the grass wide to his right", 300.0f, BALL_RADIUS, -70.0f, 800.0f, 0.0f, MOVE_FIRST_DIVE,
+         MOVE_FIRST_DIVE + 2},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        MoveInit();
+        PlayerFrame.SlotChannel[3] = -1;
+        Place(3, 595.0f, 0.0f, -kPi / 2.0f);
+        PlayerFrame.PlayerMatches[3] = PlayerMatch{};
+        PlayerFrame.PlayerMatches[3].state = PS_STAND;
+        PlayerBodies[3].Steered = 1;
+        Loose(t.x, t.y, t.z, t.vx, t.vy, 0.0f);
+        int moveSeen = -1;
+        for (int f = 0; f < 60 && BallControl.BallOwner != 3; ++f) {
+            PlayFrame();
+            if (PlayerFrame.PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0)
+                moveSeen = MoveSearches.MoveSearchRecords[3].move;
+        }
+        EXPECT_GE(moveSeen, t.first);
+        EXPECT_LT(moveSeen, t.end);
+        EXPECT_EQ(BallControl.BallOwner, 3);
+        EXPECT_EQ(MoveSearches.MoveSearchRecords[3].touched, 1);
+        for (int f = 0; f < 60 && PlayerFrame.PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].inHands, 1u);
+        EXPECT_NE(PlayerFrame.PlayerMatches[3].state, PS_KEEPER_MOVE) << "the catch ends";
     }
-    EXPECT_GE(moveSeen, MOVE_FIRST_KEEPER);
-    EXPECT_LT(moveSeen, MOVE_FIRST_DIVE) << "a catch";
-    EXPECT_EQ(BallControl.BallOwner, 3);
-    EXPECT_EQ(MoveSearches.MoveSearchRecords[3].touched, 1);
-    for (int f = 0; f < 60 && PlayerFrame.PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
-    EXPECT_EQ(PlayerFrame.PlayerMatches[3].inHands, 1u);
-    EXPECT_NE(PlayerFrame.PlayerMatches[3].state, PS_KEEPER_MOVE) << "the catch ends";
 }
 
 // A field player with a pass request meets a ball rolling across him: the

@@ -258,6 +258,27 @@ TEST_F(PassHelp, ChoosingAMate) {
     EXPECT_EQ(AiChooseMate(3, 0.5f), -1);
     EXPECT_EQ(AiPassRating(3, 3, 0.5f, 115600.0f, nullptr, nullptr, nullptr), ROUTE_THREAT_SURE);
 
+    // Out of his goal, the keeper does not play the nearest mate across its
+    // front nearer the line than he stands, nor from wide of a post; from
+    // his line he may.
+    PlayerFrame.SlotFlags[0].busy = 0;
+    Place(5, 3000, -5000);
+    Place(3, 475, 70);
+    Place(0, 518, -160);
+    Place(1, 200, 200);
+    EXPECT_TRUE(AiPassAcrossOwnGoal(3, 0));
+    EXPECT_FALSE(AiPassAcrossOwnGoal(3, 1));
+    EXPECT_EQ(AiChooseMate(3, 0.5f), 1);
+    Place(0, 300, -160);  // crosses the middle farther out than he stands
+    EXPECT_FALSE(AiPassAcrossOwnGoal(3, 0));
+    Place(3, 489, 93);  // wide of the post, it crosses in front of his goal
+    Place(0, 447, -198);
+    EXPECT_TRUE(AiPassAcrossOwnGoal(3, 0));
+    Place(3, 600, 20);
+    Place(0, 518, -160);
+    EXPECT_FALSE(AiPassAcrossOwnGoal(3, 0));
+    EXPECT_EQ(AiChooseMate(3, 0.5f), 0);
+
     // A mate running into an opponent's path is rated by where he will be.
     Place(0, 300, 0);
     PlayerFrame.SlotFlags[0].busy = 0;

@@ -793,13 +793,20 @@ Clip Catch(CatchStyle style) {
             LegTo(p, 1, -7, kAnkle - p.root[1] + 14 * jump, 3 * jump);
             break;
         }
-        case C_LOW:
-            p.root[1] = -16 * reach * (1 - hold * 0.7f);
-            Lean(p, CHEST, 0.75f * reach * (1 - hold * 0.6f));
-            Lean(p, HEAD, -0.5f * reach);
-            HoldBall(p, -0.3f * reach * (1 - hold));
+        case C_LOW: {
+            // A rolling ball is scooped from the grass: a deep crouch, the
+            // chest well over the knees and both arms straight down, so the
+            // hands meet a ball on the ground in front of the feet.
+            const float scoop = reach * (1 - hold);
+            p.root[1] = -21 * reach * (1 - hold * 0.7f);
+            Lean(p, CHEST, 1.25f * reach * (1 - hold * 0.6f));
+            Lean(p, HEAD, -0.7f * reach);
+            HoldBall(p, 0.65f * scoop);
+            Swing(p, FARM_L, -0.95f * scoop);
+            Swing(p, FARM_R, -0.95f * scoop);
             Planted(p, 9, 6 * reach, -6 * reach);
             break;
+        }
         }
     };
     return c;
@@ -813,6 +820,7 @@ struct DiveParams {
     float roll;    // the body's roll at the contact
     float arm;     // arm raise at the contact
     float lift;    // how high the push off carries the body
+    float down = 0;  // arms turned down toward the grass at the contact
 };
 
 Clip Dive(const DiveParams& d) {
@@ -839,8 +847,10 @@ Clip Dive(const DiveParams& d) {
         const float arm = d.arm * go;
         Swing(p, UARM_L, arm);
         Swing(p, UARM_R, arm);
-        Spread(p, UARM_L, -0.1f * go);
-        Spread(p, UARM_R, 0.1f * go);
+        // Arms turned down to the ball lift off it as he lands.
+        const float down = d.side * d.down * (1 - land);
+        Spread(p, UARM_L, (down - 0.1f) * go);
+        Spread(p, UARM_R, (down + 0.1f) * go);
         Swing(p, FARM_L, 0.3f);
         Swing(p, FARM_R, 0.3f);
         Lean(p, HEAD, -0.2f * go);
@@ -1142,13 +1152,15 @@ Clip RowClip(int row) {
     case AnimKind::Dive:
         switch (row) {
         // Where the hands meet the ball: the full dives some 60 to the side,
-        // low or at mid height, the short one some 40 to the side at the
-        // height most shots come in, so that with the near catches they
-        // cover the goal mouth; the move's slide reaches on from there.
+        // the low one down at a ball on the grass (the body flat out, the
+        // arms turned down to it) and the high one at mid height, the short
+        // one some 40 to the side at the height most shots come in, so that
+        // with the near catches they cover the goal mouth; the move's slide
+        // reaches on from there.
         case 123:
         case 125:
         case 124:
-        case 126: return Dive({info.side, 10, 1.3f, 0.8f, 6});  // full, low
+        case 126: return Dive({info.side, 10, 1.5f, 0.3f, 0, 1.0f});  // full, low
         case 154:
         case 156:
         case 155:
