@@ -815,11 +815,11 @@ Clip Catch(CatchStyle style) {
 // Dives to a side (or forward): a push off, the body stretched along the
 // ground with the hands at the ball, then lying low.
 struct DiveParams {
-    int side;      // -1 towards -x, +1 towards +x, 0 forward
-    float travel;  // root travel sideways (forward for side 0)
-    float roll;    // the body's roll at the contact
-    float arm;     // arm raise at the contact
-    float lift;    // how high the push off carries the body
+    int side;        // -1 towards -x, +1 towards +x, 0 forward
+    float travel;    // root travel sideways (forward for side 0)
+    float roll;      // the body's roll at the contact
+    float arm;       // arm raise at the contact
+    float lift;      // how high the push off carries the body
     float down = 0;  // arms turned down toward the grass at the contact
 };
 
