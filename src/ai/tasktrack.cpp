@@ -16,6 +16,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/position.h"
 #include "match/skill.h"
 #include "matchstate/match_state.h"
 #include "platform/prand.h"
@@ -59,9 +60,6 @@ float HeadingTo(float fromX, float fromZ, float toX, float toZ) {
 
 uint8_t ActionMove(uint32_t state) { return static_cast<uint8_t>(state > 4 ? 4 : state); }
 
-// A walking body's limbs reach about 20 from its centre: a body that keeps
-// its centre this far from a ball keeps its feet out of it.
-constexpr float kLaidBallClearance = 30.0f;
 // The holder standing at the ball is kept a little beyond the bodies' touch.
 constexpr float kHolderClearance = 25.0f;
 // How far beyond the ball's clearance a heading starts to be bent round it.
@@ -97,12 +95,12 @@ float AroundLaidBall(int32_t actor, const float* target, float heading) {
     const SceneRecord& held = PlayerBodies[holder].Rec;
     const float bx = Ball.pos[0], bz = Ball.pos[2];
     auto dist2 = [](float x0, float z0, float x1, float z1) { return (x1 - x0) * (x1 - x0) + (z1 - z0) * (z1 - z0); };
-    constexpr float look = kLaidBallClearance + kLaidBallLook;
+    constexpr float look = LAID_BALL_CLEAR + kLaidBallLook;
     if (!(dist2(body.X, body.Z, bx, bz) < look * look)) return heading;
-    if (dist2(target[0], target[2], bx, bz) < kLaidBallClearance * kLaidBallClearance ||
+    if (dist2(target[0], target[2], bx, bz) < LAID_BALL_CLEAR * LAID_BALL_CLEAR ||
         dist2(target[0], target[2], held.X, held.Z) < kHolderClearance * kHolderClearance)
         return heading;
-    Arc arc = ArcInto(body.X, body.Z, bx, bz, kLaidBallClearance);
+    Arc arc = ArcInto(body.X, body.Z, bx, bz, LAID_BALL_CLEAR);
     const Arc man = ArcInto(body.X, body.Z, held.X, held.Z, kHolderClearance);
     // The holder's arc measured from the ball's bearing; overlapping arcs
     // make one.

@@ -23,7 +23,7 @@ CollideState Collide;
 
 namespace {
 
-constexpr float kRadiusSq = 400.0f;
+constexpr float kRadiusSq = COLLIDE_RADIUS * COLLIDE_RADIUS;
 constexpr float kHeightLimit = 15.0f;
 constexpr float kAllowLow = 5.0f, kAllowHigh = 10.0f;
 constexpr float kPushFactor = 1.2f;
@@ -51,6 +51,22 @@ void ToWorld(CollisionRecord& c) {
 // would only show until the next, the ball laid at his feet following it.
 // He has no room to give, and whoever presses on him is blocked instead.
 bool HeldAtSpot(int32_t s) { return PlayerFrame.ControlMode[s] == CONTROL_SET_PIECE; }
+
+// A ball laid for a set piece keeps the others off (the rules put them at
+// its clearance): a push that would carry a body nearer to it than that, and
+// nearer than he was, cannot be made. Bodies that overlap when play is
+// stopped (the restricted square refuses every push) are shoved apart in
+// one frame when it restarts, by as much as a body's width.
+bool IntoLaidBall(int32_t s, float x, float z) {
+    const int32_t owner = BallControl.BallOwner;
+    if (owner < 0 || owner >= NUM_PLAYER_SLOTS || owner == s || Ball.state != BALL_STATE_HELD || !HeldAtSpot(owner))
+        return false;
+    const float nx = x - Ball.pos[0], nz = z - Ball.pos[2];
+    const float d2 = nx * nx + nz * nz;
+    if (!(d2 < LAID_BALL_CLEAR * LAID_BALL_CLEAR)) return false;
+    const float ox = PlayerBodies[s].Rec.X - Ball.pos[0], oz = PlayerBodies[s].Rec.Z - Ball.pos[2];
+    return d2 < ox * ox + oz * oz;
+}
 
 bool ChallengePair(int32_t a, int32_t b) {
     return PlayerFrame.PlayerMatches[a].state == PS_CHALLENGE && Tackles.TackleRecords[a].target == b;
@@ -121,6 +137,7 @@ bool Push(int32_t p, const int32_t* list, int32_t count, int32_t depth) {
         ToWorld(rc);
         rc.pushedNow = 1;
         if (!PlayerDirFree(c, rc.worldX - rc.prevWorldX, rc.worldZ - rc.prevWorldZ)) return false;
+        if (IntoLaidBall(c, rc.worldX, rc.worldZ)) return false;
         pushed[n++] = i;
     }
     for (int32_t k = 0; k < n; ++k) {
@@ -248,6 +265,10 @@ bool StepOut(int32_t m) {
         e = std::min(e, HalfStep);
         rm.localX = rm.localXSaved - sign * e;
         ToWorld(rm);
+    }
+    if (IntoLaidBall(m, rm.worldX, rm.worldZ)) {
+        restore();
+        return false;
     }
     const int32_t* other = ovBehind ? Ahead : Behind;
     const int32_t nOther = ovBehind ? NAhead : NBehind;

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+// The radius of a player's disc: two bodies nearer than this overlap.
+constexpr float COLLIDE_RADIUS = 20.0f;
+
 struct CollisionRecord {
     float frameHeading;
     float localXSaved, localZSaved;

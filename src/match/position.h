@@ -42,5 +42,9 @@ struct RestrictedArea {
 extern RestrictedArea AreaRestrict;
 // The set-piece taker, -1 none: the restricted square does not push him.
 extern int32_t SetPieceTaker;
+// Nobody but the taker stands nearer than this to a ball laid for a set
+// piece: a walking body's limbs reach about 20 from its centre, so a body
+// kept this far off keeps its feet out of the ball as it turns or steps off.
+constexpr float LAID_BALL_CLEAR = 30.0f;
 // Back to no square, no taker, no remembered walls (tests).
 void PositionReset();

@@ -11,6 +11,7 @@
 #include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
+#include "match/collide.h"
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "match/position.h"
@@ -36,9 +37,6 @@ constexpr float kTimerCap = 100000.0f;
 constexpr float kKeeperX = 575.0f;
 // A restart's ball lies at most this far ahead of its taker.
 constexpr float kLaidBallReach = 20.0f;
-// Nobody stands nearer the taker's line to the ball than this when it is
-// laid: a body turning or stepping off from there keeps its feet out of it.
-constexpr float kLaidBallClear = 30.0f;
 constexpr float kPitchInnerX = 600.0f, kPitchInnerZ = 412.5f;
 
 struct EventStateRecord {
@@ -623,11 +621,27 @@ void EvRestartPlace(uint32_t next) {
 
 namespace {
 
+// True when a body at (x, z) would overlap none of the others (slot s
+// itself left out): one put onto another is shoved out of him by the
+// collisions in a single frame, as likely back toward the ball as not.
+bool SpotFreeOfBodies(int32_t s, float x, float z) {
+    for (int32_t o = 0; o < NUM_PLAYER_SLOTS; ++o) {
+        if (o == s) continue;
+        const float dx = PlayerBodies[o].Rec.X - x, dz = PlayerBodies[o].Rec.Z - z;
+        if (dx * dx + dz * dz < COLLIDE_RADIUS * COLLIDE_RADIUS) return false;
+    }
+    return true;
+}
+
 // The bodies within the clearance of the line from the taker's spot to the
 // ball ahead of him are put at its edge, straight out from the line where
 // the pitch allows (else square to it or behind the taker), as the ball and
-// the taker themselves are put at the spot.
+// the taker themselves are put at the spot. A spot another body stands on
+// is passed over for the next way, then for the same ways a body's width
+// further out; only when none is free does he go to the first that clears
+// the line.
 void ClearLaidBall(int32_t taker, float heading) {
+    constexpr int32_t kRings = 4;
     const float sx = RestartSpot.X, sz = RestartSpot.Z;
     const float ux = std::sin(heading), uz = std::cos(heading);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
@@ -637,7 +651,7 @@ void ClearLaidBall(int32_t taker, float heading) {
         const float nx = sx + t * ux, nz = sz + t * uz;
         const float ox = r.X - nx, oz = r.Z - nz;
         const float d = std::sqrt(ox * ox + oz * oz);
-        if (!(d < kLaidBallClear)) continue;
+        if (!(d < LAID_BALL_CLEAR)) continue;
         const float side = (ox * uz - oz * ux) >= 0.0f ? 1.0f : -1.0f;
         const float ways[4][2] = {
             {d > 0.01f ? ox / d : side * uz, d > 0.01f ? oz / d : -side * ux},
@@ -645,17 +659,31 @@ void ClearLaidBall(int32_t taker, float heading) {
             {-side * uz, side * ux},
             {-ux, -uz},
         };
-        for (const auto& w : ways) {
-            const float from = w[0] * ux + w[1] * uz < 0.0f ? 0.0f : t;
-            const float x = std::clamp(sx + from * ux + w[0] * kLaidBallClear, -kPitchInnerX, kPitchInnerX);
-            const float z = std::clamp(sz + from * uz + w[1] * kLaidBallClear, -kPitchInnerZ, kPitchInnerZ);
-            const float qx = x - sx, qz = z - sz;
-            const float q = std::clamp(qx * ux + qz * uz, 0.0f, kLaidBallReach);
-            const float ex = qx - q * ux, ez = qz - q * uz;
-            if (ex * ex + ez * ez < 0.98f * kLaidBallClear * kLaidBallClear) continue;
-            PutPlayer(s, x, z, r.Heading);
-            break;
+        bool fallback = false;
+        float fx = 0.0f, fz = 0.0f;
+        bool placed = false;
+        for (int32_t ring = 0; ring < kRings && !placed; ++ring) {
+            const float out = LAID_BALL_CLEAR + float(ring) * COLLIDE_RADIUS;
+            for (const auto& w : ways) {
+                const float from = w[0] * ux + w[1] * uz < 0.0f ? 0.0f : t;
+                const float x = std::clamp(sx + from * ux + w[0] * out, -kPitchInnerX, kPitchInnerX);
+                const float z = std::clamp(sz + from * uz + w[1] * out, -kPitchInnerZ, kPitchInnerZ);
+                const float qx = x - sx, qz = z - sz;
+                const float q = std::clamp(qx * ux + qz * uz, 0.0f, kLaidBallReach);
+                const float ex = qx - q * ux, ez = qz - q * uz;
+                if (ex * ex + ez * ez < 0.98f * LAID_BALL_CLEAR * LAID_BALL_CLEAR) continue;
+                if (!fallback) {
+                    fallback = true;
+                    fx = x;
+                    fz = z;
+                }
+                if (!SpotFreeOfBodies(s, x, z)) continue;
+                PutPlayer(s, x, z, r.Heading);
+                placed = true;
+                break;
+            }
         }
+        if (!placed && fallback) PutPlayer(s, fx, fz, r.Heading);
     }
 }
 

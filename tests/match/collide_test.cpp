@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "BallMote/BControl.h"
 #include "match/match_fixture.h"
 #include "match/match_internal.h"
 #include "match/position.h"
@@ -113,6 +114,41 @@ TEST_F(CollideTest, ASetPieceTakerHeldAtHisSpotIsNeverPushed) {
     EXPECT_EQ(CollideResolve(4, 0, nullptr), 1);
     CollideApplyAll();
     EXPECT_GT(std::hypot(PlayerBodies[0].Rec.X - 6.7f, PlayerBodies[0].Rec.Z + 10.1f), 20.0f);
+}
+
+TEST_F(CollideTest, NoPushCarriesAManIntoABallLaidForASetPiece) {
+    // The taker at (0, 0) holds his ball 18 ahead along +x; men keep 30 off
+    // it. A standing mover facing +z pushes men ahead of him 24 along +z and
+    // men behind him 24 back: the push that brings one within 30 of the
+    // ball, and nearer than he was, blocks the mover; one that takes him
+    // away is made, as is the first once the ball is in play.
+    const struct {
+        const char* what;
+        float moverZ, manZ;
+        bool laid;
+        int32_t moved;
+        float manAfter;
+    } cases[] = {
+        {"pushed toward the laid ball", -52, -42, true, 0, -42},
+        {"pushed away from it", -32, -42, true, 1, -56},
+        {"the same push in open play", -52, -42, false, 1, -28},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Place(0, 0.0f, 0.0f, MathHalfPi);
+        PlayerFrame.ControlMode[0] = c.laid ? CONTROL_SET_PIECE : CONTROL_OWNER;
+        BallControl.BallOwner = 0;
+        Ball.state = BALL_STATE_HELD;
+        Ball.pos[0] = 18.0f;
+        Ball.pos[1] = 5.5f;
+        Ball.pos[2] = 0.0f;
+        Place(5, 18.0f, c.moverZ);
+        Place(4, 18.0f, c.manZ);
+        CollideReset();
+        EXPECT_EQ(CollideResolve(5, 0, nullptr), c.moved) << c.what;
+        CollideApplyAll();
+        EXPECT_NEAR(Z(4), c.manAfter, 1e-3f) << c.what;
+    }
 }
 
 TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {

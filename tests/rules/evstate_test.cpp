@@ -2,6 +2,7 @@
 // whole sequences of states on 20 ms frames.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "ai/airt.h"
@@ -157,6 +158,37 @@ TEST_F(EvStateTest, NobodyStandsWhereTheBallIsLaid) {
         EXPECT_LE(std::fabs(PlayerBodies[c.slot].Rec.X), 600.0f) << c.what;
         EXPECT_FLOAT_EQ(PlayerBodies[c.slot].CurPos[2], PlayerBodies[c.slot].Rec.Z) << c.what;
         EXPECT_FLOAT_EQ(PlayerBodies[5].Rec.X, c.spotX) << c.what << ": the taker stays on his spot";
+    }
+}
+
+TEST_F(EvStateTest, NobodyIsPutOntoAnotherWhenTheBallIsLaid) {
+    // Bodies nearer than 20 overlap, and the collisions shove one out of
+    // the other in a frame, as often toward the ball as not. The taker (5)
+    // is at (200, -100) and his ball lies along +x; the clearance is 30.
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, std::pair<float, float>>> bodies;
+    } cases[] = {
+        {"a man stands where the one inside would go", {{6, {210, -80}}, {1, {210, -70}}}},
+        {"two inside side by side", {{6, {205, -85}}, {0, {212, -88}}}},
+        {"three inside, on the spot and either side", {{6, {200, -95}}, {0, {210, -110}}, {1, {215, -90}}}},
+    };
+    for (const auto& c : cases) {
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Place(s, -300.0f + 40.0f * float(s), -300.0f);
+        for (const auto& [slot, at] : c.bodies) Place(slot, at.first, at.second);
+        RestartSpot = {5, 200, 5.5f, -100};
+        MatchFlow.MatchStateCur = MATCH_FREE_KICK;
+        EvPlaceBallForRestart();
+        for (const auto& [slot, at] : c.bodies) {
+            const float x = PlayerBodies[slot].Rec.X - 200.0f, z = PlayerBodies[slot].Rec.Z + 100.0f;
+            EXPECT_GE(std::hypot(x - std::clamp(x, 0.0f, 20.0f), z), 29.9f) << c.what << ": slot " << slot;
+            for (int o = 0; o < NUM_PLAYER_SLOTS; ++o) {
+                if (o == slot) continue;
+                const float gap = std::hypot(PlayerBodies[o].Rec.X - PlayerBodies[slot].Rec.X,
+                                             PlayerBodies[o].Rec.Z - PlayerBodies[slot].Rec.Z);
+                EXPECT_GE(gap, 20.0f) << c.what << ": slot " << slot << " on slot " << o;
+            }
+        }
     }
 }
 
