@@ -330,7 +330,7 @@ void BallDeflectPlayers() {
     }
     if (slot < 0) return;
     // A receiver whom the ball meets where his reception meets it takes it
-    // there.
+    // there, as a player does a mate's pass that comes onto him.
     if (BControlHooks.TakeAtTouch && BControlHooks.TakeAtTouch(slot, point)) return;
     // A still ball that a player comes onto is his to take where he may take
     // it (a keeper walking to a ball on his line does not knock it in).

@@ -244,6 +244,45 @@ float RowTime(int32_t s) {
     return b.Rec.Row == Reception.ReceptionSlots[s].row ? b.Rec.Time : 0.0f;
 }
 
+// A mate's pass that comes onto a running or standing player within the
+// frame, untouched since it was played, is taken over where it touches him
+// when the take-over takes it there and it touches him near where he carries
+// it: his own take-over looks at the ball where the frame starts, and a pass
+// reaching him within the frame struck him first and bounced off (a keeper's
+// throw to a mate running to meet it came back off him into the keeper's
+// goal). Near enough that the ball goes on to his carry in a step no longer
+// than a take-over's, from where the frame found it as well.
+constexpr float kTouchTakeReach = 22.0f;
+constexpr float kTouchTakeFrom = 24.0f;
+
+int32_t PassTakenAtTouch(int32_t s, const float* at) {
+    const int32_t kicker = Possession.lastKicker;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
+    if (kicker < 0 || kicker >= NUM_PLAYER_SLOTS || kicker == s || SlotTeam(kicker) != SlotTeam(s) ||
+        Possession.lastToucher != kicker || ShotWasLastKick() || !(st <= PS_STAND || st == PS_BRAKE) ||
+        PlayerFrame.PlayerMatches[s].frameContact ||
+        !(std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2])))
+        return 0;
+    float held[3];
+    if (PlayerBodies[s].Rec.Row >= NPAnimations || !BonePositionAt(s, held)) return 0;
+    const auto within = [&held](const float* p, float r) {
+        const float dx = p[0] - held[0], dy = p[1] - held[1], dz = p[2] - held[2];
+        return dx * dx + dy * dy + dz * dz < r * r;
+    };
+    if (!within(at, kTouchTakeReach) || !within(Ball.pos, kTouchTakeFrom)) return 0;
+    // Untaken, the ball and his command stay as the frame left them.
+    float from[3];
+    std::memcpy(from, Ball.pos, sizeof from);
+    const float heading = HumanCtl.ControlSlots[s].heading;
+    std::memcpy(Ball.pos, at, sizeof from);
+    const int32_t taken = TakeOver(s, st == PS_STAND);
+    if (!taken) {
+        std::memcpy(Ball.pos, from, sizeof from);
+        HumanCtl.ControlSlots[s].heading = heading;
+    }
+    return taken;
+}
+
 }  // namespace
 
 ReceptionSoundFn ReceptionSound = PlayControlSound;
@@ -464,10 +503,10 @@ void ReceptionPlay(int32_t s) {
 int32_t ReceptionTakeAtTouch(int32_t s, const float* at) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS || !at) return 0;
     PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
+    if (pm.state != PS_STATE11) return PassTakenAtTouch(s, at);
     const ReceptionSlot& rs = Reception.ReceptionSlots[s];
     const int32_t i = ReceptionIndex(rs.row);
-    if (pm.state != PS_STATE11 || i < 0 || rs.failed || pm.frameContact || LooseBallTaken() || !ReceptionsAllowed())
-        return 0;
+    if (i < 0 || rs.failed || pm.frameContact || LooseBallTaken() || !ReceptionsAllowed()) return 0;
     if (!BallWithinReach(s, i, at)) return 0;
     ControlSound();
     TakeBall(s);

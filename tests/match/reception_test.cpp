@@ -291,6 +291,57 @@ TEST_F(ReceptionTest, ABallMeetsAReceiversBodyBeforeTheContact) {
     EXPECT_NE(PlayerFrame.PlayerMatches[1].state, PS_STATE11);
 }
 
+// A mate's pass that comes onto a player within the frame, beyond his
+// take-over where the frame starts, is his where it touches him when his
+// take-over takes it there and it touches him near his carry; not an
+// opponent's pass, nor a mate's shot, nor one touching his hand out of his
+// carry's reach, nor one touching a man in a tackle. Unless taken, the ball
+// is left where it was.
+TEST_F(ReceptionTest, AMatesPassThatComesOntoHimIsTakenWhereItTouches) {
+    const struct {
+        const char* what;
+        uint32_t state;
+        float speed, touchZ;
+        int32_t kicker;
+        bool shot, taken;
+    } cases[] = {
+        {"his keeper's throw at 420", PS_STAND, 420.0f, 0.0f, 3, false, true},
+        {"a throw at 680 at him walking to it", PS_GAIT1, 680.0f, 0.0f, 3, false, true},
+        {"an opponent's pass", PS_GAIT1, 420.0f, 0.0f, 5, false, false},
+        {"a mate's shot", PS_GAIT1, 420.0f, 0.0f, 2, true, false},
+        {"a throw touching his hand", PS_STAND, 420.0f, 24.0f, 3, false, false},
+        {"a throw at a man in a tackle", PS_TACKLE, 420.0f, 0.0f, 3, false, false},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        Place(1, 0.0f, 0.0f, kReceptionPi / 2);
+        PlayerFrame.PlayerMatches[1].state = c.state;
+        SceneMenuFrameBegin();
+        AnimStepAll();
+        // Touching him in front, above where he carries the ball.
+        float held[3];
+        ASSERT_TRUE(BonePositionAt(1, held));
+        const float at[3] = {held[0], held[1] + 18.0f, held[2] + c.touchZ};
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = 24.0f, l.freeBall.pos[1] = at[1], l.freeBall.pos[2] = c.touchZ;
+        l.freeBall.vel[0] = -c.speed;
+        BallLaunchPath(&l);
+        Ball.state = BALL_STATE_FLIGHT;
+        Ball.launch = BallLaunch{};
+        BallControl.BallOwner = -1;
+        ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
+        for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
+        Possession.lastKicker = Possession.lastToucher = c.kicker;
+        Possession.lastKickClass = c.shot ? uint32_t(SHOTINPUT_SHOT) << 16 : 0u;
+        BControlFlagsUpdate();
+        BallLookAheadUpdate();
+        EXPECT_EQ(ReceptionTakeAtTouch(1, at), c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(BallControl.BallOwner, c.taken ? 1 : -1) << c.what;
+        EXPECT_FLOAT_EQ(Ball.pos[0], c.taken ? at[0] : 24.0f) << c.what;
+    }
+}
+
 // Near the lines no sample is valid; inside they are.
 TEST_F(ReceptionTest, NoSamplesNearTheLines) {
     struct Case {
