@@ -307,6 +307,7 @@ TEST_F(ReceptionTest, AMatesPassThatComesOntoHimIsTakenWhereItTouches) {
     } cases[] = {
         {"his keeper's throw at 420", PS_STAND, 420.0f, 0.0f, 3, false, true},
         {"a throw at 680 at him walking to it", PS_GAIT1, 680.0f, 0.0f, 3, false, true},
+        {"a throw touching him beside his carry", PS_GAIT1, 420.0f, 8.0f, 3, false, true},
         {"an opponent's pass", PS_GAIT1, 420.0f, 0.0f, 5, false, false},
         {"a mate's shot", PS_GAIT1, 420.0f, 0.0f, 2, true, false},
         {"a throw touching his hand", PS_STAND, 420.0f, 24.0f, 3, false, false},
@@ -339,6 +340,21 @@ TEST_F(ReceptionTest, AMatesPassThatComesOntoHimIsTakenWhereItTouches) {
         EXPECT_EQ(ReceptionTakeAtTouch(1, at), c.taken ? 1 : 0) << c.what;
         EXPECT_EQ(BallControl.BallOwner, c.taken ? 1 : -1) << c.what;
         EXPECT_FLOAT_EQ(Ball.pos[0], c.taken ? at[0] : 24.0f) << c.what;
+        if (!c.taken) continue;
+        // The frames after: he keeps it, and it goes down to his feet in
+        // steps no longer than a take-over's.
+        BControlCommitState(1);
+        for (int f = 0; f < 3; ++f) {
+            const float before[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
+            SceneMenuFrameBegin();
+            MatchPlayFrame();
+            AnimStepAll();
+            BControlFrame();
+            EXPECT_EQ(BallControl.BallOwner, 1) << c.what << ", frame " << f;
+            EXPECT_LE(std::hypot(Ball.pos[0] - before[0], Ball.pos[1] - before[1], Ball.pos[2] - before[2]), 30.0f)
+                << c.what << ", frame " << f;
+        }
+        EXPECT_LT(Ball.pos[1], 15.0f) << c.what << ": at his feet";
     }
 }
 
