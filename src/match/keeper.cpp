@@ -11,6 +11,7 @@
 #include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
+#include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
@@ -178,15 +179,29 @@ bool OwnSideBall(int32_t k) {
            SlotTeam(Possession.lastContact) == SlotTeam(k);
 }
 
+// The loose ball's way leaves the pitch into the keeper's own goal (its exit
+// point in exit). A way that ends on the goal line's band may end up to 11
+// short of the line, where a bounce lands, and the ball moves on from there:
+// it is judged where it meets the line. A slow ball bouncing in was not seen
+// as one until it was inside 5.5 of the line, and the keeper stood in his
+// stance while it rolled past him.
+bool ExitIntoOwnGoal(int32_t k, float* exit) {
+    const int32_t kind = BallMoteGetExit(exit);
+    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
+    if (!(exit[0] * Side(k) > 0.0f)) return false;
+    float at[3] = {exit[0], exit[1], exit[2]};
+    const float line = PITCH_HALF_X - BALL_RADIUS;
+    if (kind == BEXIT_GOAL_LINE && std::fabs(at[0]) < line) at[0] = at[0] > 0.0f ? line : -line;
+    return GoalInsideBox(at, Side(k) > 0.0f ? 1 : 0);
+}
+
 // The point of the loose ball's ground path nearest the keeper, when the ball
 // is low and slow enough to gather, its path ends in his own goal and passes
 // within his reach.
 bool BallIntoGoalNear(int32_t k, float* meet) {
     if (!MatchFlow.PlayActive || BallControl.BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
     float exit[4];
-    const int32_t kind = BallMoteGetExit(exit);
-    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
-    if (!(exit[0] * Side(k) > 0.0f) || !GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0)) return false;
+    if (!ExitIntoOwnGoal(k, exit)) return false;
     const SceneRecord& r = PlayerBodies[k].Rec;
     const float ax = Ball.pos[0], az = Ball.pos[2];
     const float ux = exit[0] - ax, uz = exit[2] - az;
@@ -222,9 +237,7 @@ bool SlowBallIntoGoal(int32_t k, float* meet, float run, float start) {
     const float speed = std::sqrt(Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2]);
     if (!(speed < kSlowIntoGoalSpeed) || speed < 1.0f) return false;
     float exit[4];
-    const int32_t kind = BallMoteGetExit(exit);
-    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
-    if (!(exit[0] * Side(k) > 0.0f) || !GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0)) return false;
+    if (!ExitIntoOwnGoal(k, exit)) return false;
     const SceneRecord& r = PlayerBodies[k].Rec;
     const float ux = exit[0] - Ball.pos[0], uz = exit[2] - Ball.pos[2];
     const float length = std::sqrt(ux * ux + uz * uz);
@@ -286,9 +299,7 @@ constexpr float kBreakOffSlow = 300.0f;
 
 bool BallWayIntoOwnGoal(int32_t k) {
     float exit[4];
-    const int32_t kind = BallMoteGetExit(exit);
-    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
-    return exit[0] * Side(k) > 0.0f && GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0);
+    return ExitIntoOwnGoal(k, exit);
 }
 
 bool ActionOverForBall(int32_t k) {
@@ -870,6 +881,12 @@ int32_t KeeperSaveChoose(int32_t slot) {
     // someone owns it and no dive has fired; a long shot comes from afar.
     if (!MatchFlow.PlayActive || BallControl.BallOwner == slot) return 0;
     if (BallControl.BallOwner >= 0 && !dive.fired) return 0;
+    // A computer keeper makes no save at a ball his own side touched last
+    // unless it is on its way into his goal: he gathers it or lets it go by.
+    // Diving at a mate's cross across his area, or at a slow ball off a
+    // mate's shin, parried it into his own goal.
+    const bool ai = PlayerFrame.SlotChannel[slot] < 0;
+    if (ai && OwnSideBall(slot) && !BallWayIntoOwnGoal(slot)) return 0;
     QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     const bool kickerTouched = Possession.lastKicker >= 0 && Possession.lastKicker == Possession.lastToucher;
     const bool longShot = kickerTouched && std::fabs(Possession.kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
@@ -877,7 +894,6 @@ int32_t KeeperSaveChoose(int32_t slot) {
     // 2. A computer keeper: no save while the ball is in the half his team
     // attacks, nor in the first 0.1 s after a human side's kick; up to 0.4 s
     // (or after a special move) the save is an easy one.
-    const bool ai = PlayerFrame.SlotChannel[slot] < 0;
     bool easy = false;
     if (ai) {
         const bool inAttackedHalf = MatchFlow.TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;

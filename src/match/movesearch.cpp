@@ -359,6 +359,32 @@ void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     MatchClassifyMove(slot);
 }
 
+// Whether a point is within the move's reach of the part that plays the
+// ball: a box about it, and no higher or lower than the move reaches.
+bool WithinContactReach(const MoveSearchRecord& r, const ContactMove& cm, const float* bone, const float* x) {
+    const float reach = 1.5f * cm.margin[VariantOf(r)];
+    if (!(std::max(std::fabs(x[0] - bone[0]), std::fabs(x[2] - bone[2])) < reach)) return false;
+    const float dy = x[1] - bone[1];
+    return dy >= 0.0f ? dy < cm.above : -dy < cm.below;
+}
+
+// Where the move meets the ball, and how far that is from the part that
+// plays it.
+void KeepContactPoint(int32_t slot, const float* bone, const float* x) {
+    Copy3(MoveSearches.MoveContactPoint[slot], x);
+    MoveSearches.MoveContactPoint[slot][3] = 1.0f;
+    const float gap[3] = {x[0] - bone[0], x[1] - bone[1], x[2] - bone[2]};
+    MoveSearches.MoveContactGap[slot] = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
+}
+
+// Past the move's contact: the inner walls hold his body again and its
+// collision allowance runs down.
+void ContactMade(MoveSearchRecord& r, const ContactMove& cm, PlayerMatch& pm) {
+    pm.circleAllowance = std::max(pm.circleAllowance + cm.decay, kAllowanceFloor);
+    pm.moveInnerWalls = 1;
+    r.contactDone = 1;
+}
+
 }  // namespace
 
 int32_t KeeperBoxTest(int32_t slot, const float* point) {
@@ -399,15 +425,38 @@ int32_t MoveContactTest(int32_t slot) {
     if (hit) Copy3(p1, Ball.hitPoint);
     float x[3];
     SegmentClosestPoint(bone, Ball.pos, p1, x);
-    Copy3(MoveSearches.MoveContactPoint[slot], x);
-    MoveSearches.MoveContactPoint[slot][3] = 1.0f;
-    const float gap[3] = {x[0] - bone[0], x[1] - bone[1], x[2] - bone[2]};
-    MoveSearches.MoveContactGap[slot] = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
+    KeepContactPoint(slot, bone, x);
     if (BallControl.BallOwner >= 0 || !Playable(slot, x)) return 0;
-    const float reach = 1.5f * cm.margin[VariantOf(r)];
-    if (!(std::max(std::fabs(x[0] - bone[0]), std::fabs(x[2] - bone[2])) < reach)) return 0;
-    const float dy = x[1] - bone[1];
-    return (dy >= 0.0f ? dy < cm.above : -dy < cm.below) ? 1 : 0;
+    return WithinContactReach(r, cm, bone, x) ? 1 : 0;
+}
+
+int32_t MoveTouchAtBody(int32_t slot, const float* at) {
+    CheckSlot(slot);
+    MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
+    const ContactMove& cm = MoveOf(r);
+    PlayerBody& b = PlayerBodies[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    // Only a field player's move that is to play the ball and has not yet,
+    // in the frame whose step has brought its animation to the contact key:
+    // posed to play it, not yet playing it (the move plays the ball at the
+    // key in the frame after). Before the key his leg is not where it plays
+    // the ball: a pass made from a touch at his hip went through him and
+    // back into his own goal. The keeper's moves meet the ball as it comes
+    // by their own early contact.
+    if (pm.state != PS_MOVE || r.move >= MOVE_FIRST_KEEPER || r.contactDone || r.noTouch || r.deferredAnim ||
+        b.Rec.Row != uint32_t(cm.animEntry) || b.Rec.Row >= NPAnimations || b.Rec.Time < cm.contactTime ||
+        BallControl.BallOwner >= 0 || !at || !std::isfinite(at[0]) || !std::isfinite(at[1]) || !std::isfinite(at[2]) ||
+        !Playable(slot, at))
+        return 0;
+    // The animation has stepped: the part that plays the ball is where this
+    // frame's pose holds it.
+    float bone[4];
+    if (!BonePosition(slot, bone, b.Rec.Time)) return 0;
+    if (!WithinContactReach(r, cm, bone, at)) return 0;
+    KeepContactPoint(slot, bone, at);
+    Touch(slot, r, cm);
+    ContactMade(r, cm, pm);
+    return 1;
 }
 
 void MoveStatePlay(int32_t slot) {
@@ -491,9 +540,7 @@ void MoveStatePlay(int32_t slot) {
         }
     }
     if (contactNow || r.contactDone) {
-        pm.circleAllowance = std::max(pm.circleAllowance + cm.decay, kAllowanceFloor);
-        pm.moveInnerWalls = 1;
-        r.contactDone = 1;
+        ContactMade(r, cm, pm);
         const float dx = Ball.pos[0] - b.Rec.X, dz = Ball.pos[2] - b.Rec.Z;
         if (dx * dx + dz * dz > kBallAwaySq) {
             r.ballAway = 1;

@@ -65,6 +65,12 @@ void MoveStatePlay(int32_t slot);
 // Whether the contact part of the body meets the loose ball within the next
 // frame; the meeting point is kept in MoveSearches.MoveContactPoint.
 int32_t MoveContactTest(int32_t slot);
+// A field player's move whose animation has come to its contact key in this
+// frame's step plays the ball where it meets his body within the frame, when
+// that is within the move's reach of the part that plays it: the ball that
+// arrives as his contact key comes is his move's, not a bounce off his shin.
+// 1 when played.
+int32_t MoveTouchAtBody(int32_t slot, const float* at);
 // A point the slot may not play the ball in: an outfield player's own goal
 // circle, or for a keeper anywhere outside his.
 int32_t KeeperBoxTest(int32_t slot, const float* point);

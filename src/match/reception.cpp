@@ -21,6 +21,7 @@
 #include "match/locomotion.h"
 #include "match/match.h"
 #include "match/match_internal.h"
+#include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/teamquery.h"
@@ -503,6 +504,7 @@ void ReceptionPlay(int32_t s) {
 int32_t ReceptionTakeAtTouch(int32_t s, const float* at) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS || !at) return 0;
     PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
+    if (pm.state == PS_MOVE) return MoveTouchAtBody(s, at);
     if (pm.state != PS_STATE11) return PassTakenAtTouch(s, at);
     const ReceptionSlot& rs = Reception.ReceptionSlots[s];
     const int32_t i = ReceptionIndex(rs.row);

@@ -72,7 +72,8 @@ void ReceptionPlay(int32_t slot);
 // The loose ball, on its way, touches the body of a player at `at` (its
 // centre): a receiver takes it there when that is within his reception's
 // reach, a running or standing player a mate's untouched pass that his
-// take-over takes there (1); else he is a body in the ball's way (0).
+// take-over takes there, a contact move at its key plays it there (1); else
+// he is a body in the ball's way (0).
 int32_t ReceptionTakeAtTouch(int32_t slot, const float* at);
 int32_t BallTakeOver(int32_t slot);
 int32_t BallTakeOverStanding(int32_t slot);

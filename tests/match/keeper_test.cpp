@@ -592,20 +592,26 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
     BallMoteReset();
 }
 
-// A loose ball on the ground at (x, z), rolling at (vx, vz) or lying dead,
-// owned by no one, on the path a free ball is given.
-void LooseBallOnTheGround(float x, float z, float vx, float vz) {
+// A low loose ball at (x, y, z) moving at (vx, vy, vz), owned by no one, on
+// the path a free ball is given.
+void LooseLowBall(float x, float y, float z, float vx, float vy, float vz) {
     BallLaunch l{};
     l.command = LAUNCH_FREE;
-    l.freeBall.pos[0] = x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = z;
-    l.freeBall.vel[0] = vx, l.freeBall.vel[2] = vz;
+    l.freeBall.pos[0] = x, l.freeBall.pos[1] = y, l.freeBall.pos[2] = z;
+    l.freeBall.vel[0] = vx, l.freeBall.vel[1] = vy, l.freeBall.vel[2] = vz;
     BallLaunchPath(&l);
-    Ball.state = vx == 0.0f && vz == 0.0f ? BALL_STATE_DEAD : BALL_STATE_ROLLING;
+    const bool rolling = y <= 5.5f && vy == 0.0f;
+    Ball.state = vx == 0.0f && vz == 0.0f && rolling ? BALL_STATE_DEAD
+                 : rolling                           ? BALL_STATE_ROLLING
+                                                     : BALL_STATE_FLIGHT;
     BallControl.BallOwner = -1;
-    Ball.pos[0] = x, Ball.pos[1] = 5.5f, Ball.pos[2] = z;
-    Ball.vel[0] = vx, Ball.vel[1] = 0.0f, Ball.vel[2] = vz;
+    Ball.pos[0] = x, Ball.pos[1] = y, Ball.pos[2] = z;
+    Ball.vel[0] = vx, Ball.vel[1] = vy, Ball.vel[2] = vz;
     Ball.belowFast = Ball.lowApex = 1;
 }
+
+// One on the ground at (x, z), rolling at (vx, vz) or lying dead.
+void LooseBallOnTheGround(float x, float z, float vx, float vz) { LooseLowBall(x, 5.5f, z, vx, 0.0f, vz); }
 
 // His own action over (the ball has left his kick, or his reaction to being
 // struck has shown), a computer keeper comes out of its clip for a loose ball
@@ -735,17 +741,25 @@ TEST_F(Keepers, ABallOnItsWayIntoHisGoalCutsHisStanceShort) {
         float vx, vz;
         int owner;
         bool cut;
+        float x = 350.0f, z = 100.0f, y = 5.5f, vy = 0.0f;
+        float kx = 563.0f, kz = 25.0f;
+        bool opponentNearer = false;  // not his to gather
     } const cases[] = {
         {"a mate's pass at his goal as he comes up", 0, 800, -200, -1, true},
         {"a mate's pass at his goal as he goes down", 1, 800, -200, -1, true},
         {"a ball going wide of his goal", 0, 800, 700, -1, false},
         {"the ball at a mate's feet", 0, 800, -200, 1, false},
+        // Its way ends where it bounces on the goal line's band, 10 short
+        // of the line.
+        {"a slow ball bouncing in off a mate", 1, 246, -171, -1, true, 523.2f, 107.3f, 21.8f, 30.0f, 575.0f, 0.0f,
+         true},
     };
     for (const Case& c : cases) {
-        KeeperInPlay(563.0f, 25.0f, PS_STANCE);
+        KeeperInPlay(c.kx, c.kz, PS_STANCE);
         PlayerBodies[3].Steered = uint8_t(c.steered);
         HumanCtl.ControlSlots[3] = ControlSlot{};
-        LooseBallOnTheGround(350.0f, 100.0f, c.vx, c.vz);
+        LooseLowBall(c.x, c.y, c.z, c.vx, c.vy, c.vz);
+        if (c.opponentNearer) Put(4, c.x + 10.0f, c.z + 10.0f);
         if (c.owner >= 0) {
             BallControl.BallOwner = int8_t(c.owner);
             Ball.state = BALL_STATE_HELD;

@@ -17,6 +17,7 @@
 #include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
+#include "match/reception.h"
 #include "match/slots.h"
 #include "match/teamquery.h"
 #include "matchstate/host.h"
@@ -499,6 +500,48 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
     }
 }
 
+// A computer keeper saves no ball his own side touched last unless it is on
+// its way into his goal; everything else opens his saves as before, and a
+// human keeper dives when he asks to.
+TEST_F(MoveSearchTest, AComputerKeeperMakesNoSaveAtHisSidesBallThatIsNotGoingIn) {
+    const float kAcross[6] = {500.0f, 5.5f, -150.0f, 0.0f, 0.0f, 400.0f};
+    const float kIn[6] = {500.0f, 5.5f, -50.0f, 500.0f, 0.0f, 40.0f};
+    const struct {
+        const char* what;
+        const float* ball;
+        int32_t kicker, contact;
+        bool human, opened;
+    } cases[] = {
+        {"his mate's pass across his area", kAcross, 1, 1, false, false},
+        {"his own clearance across it", kAcross, 3, 3, false, false},
+        {"an opponent's shot off his mate's shin across it", kAcross, 5, 1, false, false},
+        {"an opponent's pass across it", kAcross, 5, 5, false, true},
+        {"his mate's pass an opponent has touched", kAcross, 1, 5, false, true},
+        {"his mate's pass on its way into his goal", kIn, 1, 1, false, true},
+        {"his mate's pass, a human keeper diving", kAcross, 1, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        MoveInit();
+        SaveMaskInit();
+        PlayerFrame.SlotChannel[3] = c.human ? 0 : -1;
+        Place(3, 595.0f, 0.0f, -kPi / 2.0f);
+        PlayerFrame.PlayerMatches[3].state = PS_STAND;
+        Loose(c.ball[0], c.ball[1], c.ball[2], c.ball[3], c.ball[4], c.ball[5]);
+        Possession.lastKicker = Possession.lastToucher = c.kicker;
+        Possession.lastContact = c.contact;
+        Possession.lastKickClass = 0;
+        DiveRequest& d = KeeperSaves.DiveRequests[3];
+        d = DiveRequest{};
+        d.active = c.human ? 1 : 0;
+        d.dirNeg = d.dirPos = d.dirCentre = 1;
+        d.buttonBits = 4;
+        Range(3, 0, 0, 0);
+        KeeperSaveChoose(3);
+        const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
+        EXPECT_EQ(r.end == NUM_CONTACT_MOVES, c.opened) << c.what;
+    }
+}
+
 // Animation rows whose marks lie outside their clip, or a clip of one key,
 // keep the table, the search, the play of a move and a kick inside their
 // data; a move whose contact key is its last key keeps its allowance.
@@ -708,6 +751,84 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
         MoveStatePlay(1);
     }
     EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND);
+}
+
+// The ball meets his body in the frame his contact key comes, before the
+// move has played it: within the move's reach it is played there (the pass
+// goes on where he meant it), not bounced back off his shin.
+TEST_F(MoveSearchTest, AMoveStillToPlayTheBallPlaysItWhereItMeetsHisBody) {
+    const struct {
+        const char* what;
+        float side, up;  // from the part that plays it: times its reach, above it
+        bool beforeKey, done, noTouch, played;
+    } cases[] = {
+        {"at the part that plays it", 0.0f, 0.0f, false, false, false, true},
+        {"beside it, within the reach", 0.6f, 0.0f, false, false, false, true},
+        {"beside it, beyond the reach", 1.2f, 0.0f, false, false, false, false},
+        {"above the height it reaches", 0.0f, 1.2f, false, false, false, false},
+        {"a frame before his contact key", 0.0f, 0.0f, true, false, false, false},
+        {"after the move has played it", 0.0f, 0.0f, false, true, false, false},
+        {"a move that never touches the ball", 0.0f, 0.0f, false, false, true, false},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        if (!first) TearDown(), SetUp();
+        first = false;
+        Place(1, 0.0f, 0.0f, kPi / 2.0f);
+        PlayerFrame.PlayerMatches[1].state = PS_STAND;
+        ActionRequests.PassRequests[1] = ActionRequest{};
+        ActionRequests.PassRequests[1].kind = KICK_PASS;
+        ActionRequests.PassRequests[1].power = 0.5f;
+        Kicks.KickRecords[1].toPoint = 0;
+        Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[1];
+        bool found = false;
+        for (int f = 0; f < 60 && !found; ++f) {
+            Range(1, 0, 21);
+            r.wantedHeading = 0.0f;  // on along +z
+            PlayerFrame.MoveStarted = 0;
+            found = MoveSearch(1) != 0;
+            Step();
+        }
+        ASSERT_TRUE(found) << c.what;
+        // Up to the frame whose step reaches the contact key (or the one
+        // before): the move has not played the ball yet.
+        const ContactMove& cm = ContactMoves[r.move];
+        const PlayerBody& b = PlayerBodies[1];
+        const float until = cm.contactTime - (c.beforeKey ? FrameMs : 0.0f);
+        for (int f = 0; f < 40 && b.Rec.Time < until; ++f) {
+            PlayerFrame.MoveStarted = 0;
+            MoveStatePlay(1);
+            Step();
+        }
+        ASSERT_EQ(r.contactDone, 0) << c.what;
+        ASSERT_GE(b.Rec.Time, until) << c.what;
+        ASSERT_EQ(b.Rec.Time < cm.contactTime, c.beforeKey) << c.what;
+        r.contactDone = c.done;
+        r.noTouch = c.noTouch;
+        float bone[4];
+        ASSERT_TRUE(BonePosition(1, bone, b.Rec.Time));
+        const float reach = 1.5f * cm.margin[0];
+        const float at[3] = {bone[0], bone[1] + c.up * cm.above, bone[2] + c.side * reach};
+        const float ballBefore = Ball.pos[0];
+        Possession.lastKicker = Possession.lastToucher = 5;  // the opponents' pass: the move was for it
+        EXPECT_EQ(ReceptionTakeAtTouch(1, at), c.played ? 1 : 0) << c.what;
+        EXPECT_EQ(r.touched, c.played ? 1 : 0) << c.what;
+        EXPECT_FLOAT_EQ(Ball.pos[0], c.played ? at[0] : ballBefore) << c.what;
+        if (!c.played) continue;
+        EXPECT_EQ(r.contactDone, 1) << c.what;
+        EXPECT_EQ(ActionRequests.PassRequests[1].done, 1) << c.what;
+        // The frames after: the ball goes on along +z as he played it, and
+        // the move does not play it a second time at its key.
+        BControlFrame();
+        for (int f = 0; f < 3; ++f) {
+            ActionRequests.PassRequests[1].done = 0;
+            PlayFrame();
+            EXPECT_EQ(ActionRequests.PassRequests[1].done, 0) << c.what << ", frame " << f;
+        }
+        EXPECT_GT(Ball.vel[2], 100.0f) << c.what << ": played on along +z";
+        EXPECT_GT(Ball.pos[2], at[2]) << c.what;
+    }
 }
 
 // After the contact a save with a recovery animation queues it and ends only

@@ -417,7 +417,7 @@ TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
 // piece's taker never does by himself, and the match stood for ever). The
 // first run finds the kick-off; the second presses the keys there.
 TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
-    const Result idle = Run("--seed 12 --frames 3000", "0 devices keyboard\n");
+    const Result idle = Run("--seed 7 --frames 3000", "0 devices keyboard\n");
     ASSERT_EQ(idle.code, 0) << idle.err;
     const auto first = Rows(idle.out);
     size_t at = 0;
@@ -428,7 +428,7 @@ TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
     const int frame = std::stoi(first[at].at("frame"));
     const std::string keys = "0 devices keyboard\n" + std::to_string(frame + 5) + " key down LEFT\n" +
                              std::to_string(frame + 65) + " key up LEFT\n";
-    const Result turned = Run("--seed 12 --frames " + std::to_string(frame + 900), keys);
+    const Result turned = Run("--seed 7 --frames " + std::to_string(frame + 900), keys);
     ASSERT_EQ(turned.code, 0) << turned.err;
     const auto rows = Rows(turned.out);
     ASSERT_EQ(rows.size(), size_t(frame + 900));
