@@ -739,7 +739,8 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
 // times: read from each session's recording where each step stood in it,
 // the first is silent while its sound is off, and in the four seconds after
 // it is back every 0.4 s is as loud as the control's quietest, within a
-// tenth (the crowd's murmur under all of it).
+// quarter: the crowd's murmur under all of it rises and falls with the play,
+// which is not the same moment in the two sessions.
 struct SoundTrip {
     std::vector<double> off, back;  // levels (root mean square) of each 0.4 s
     int32_t trips = 0;
@@ -835,7 +836,7 @@ TEST_F(ViewerSoundTest, TheMatchSoundsAgainWhenItsSoundIsSwitchedBackOn) {
     const double quietest = *std::min_element(control.back.begin(), control.back.end());
     EXPECT_GT(quietest, 100) << "the crowd murmurs";
     for (size_t i = 0; i < switched.back.size(); ++i)
-        EXPECT_GE(switched.back[i], 0.9 * quietest) << "0.4 s stretch " << i << " after the sound is back";
+        EXPECT_GE(switched.back[i], 0.75 * quietest) << "0.4 s stretch " << i << " after the sound is back";
 }
 
 }  // namespace
