@@ -139,6 +139,9 @@ struct BallControlHooks {
     // none); the holder lets the ball go.
     int32_t (*TakeAtTouch)(int32_t slot, const float* at);
     int32_t (*TakeOver)(int32_t slot);
+    // A player his own side's pass meets, untaken, cushions it (1): it drops
+    // off him rather than springing back.
+    int32_t (*Cushions)(int32_t slot);
     float* (*BonePosition)(int32_t slot, float* out);
     void (*Release)();
     // A restart served: the players' frame starts afresh; the rules' set-up

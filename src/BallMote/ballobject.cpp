@@ -68,6 +68,10 @@ constexpr uint32_t SOUND_BODY_HARD = 19, SOUND_BODY = 8;
 // What a body keeps of the reflected speed, by the struck part (1 limb or
 // other, 2 chest, 3 head).
 constexpr float kPartFactor[4] = {0.2f, 0.4f, 0.3f, 0.5f};
+// What a cushioning body gives back of the speed the ball meets it with, and
+// the most of the ball's own speed it leaves him with.
+constexpr float kCushionFactor = 0.1f;
+constexpr float kCushionSpeed = 0.5f;
 
 bool InPitch(const float* p) { return std::fabs(p[0]) < PITCH_HALF_X && std::fabs(p[2]) < PITCH_HALF_Z; }
 bool InsideScenery(const float* p) { return std::fabs(p[0]) < SCENERY_HALF_X && std::fabs(p[2]) < SCENERY_HALF_Z; }
@@ -364,12 +368,25 @@ void BallDeflectPlayers() {
         BallObjectSound(3, normalSpeed >= BODY_SOUND_HARD ? SOUND_BODY_HARD : SOUND_BODY, 100);
     else if (normalSpeed >= BODY_SOUND_SOFT) BallObjectSound(3, SOUND_BODY, 50);
     const float speed = std::sqrt(Dot3(rel, rel));
+    // His own side's pass he cushions: it gives back little of its speed and
+    // drops off him, where it sprang back off a mate running to meet it, up
+    // over his keeper and into his own goal.
+    const bool cushion = BControlHooks.Cushions && BControlHooks.Cushions(slot);
     float out[3];
-    Reflect(rel, n, kPartFactor[part], out);
+    Reflect(rel, n, cushion ? kCushionFactor : kPartFactor[part], out);
     // A limb moving onto the ball pushes it on along the contact's normal;
     // its sideways motion does not drag the ball with it.
     const float push = std::max(0.0f, Dot3(limbVel, n));
     for (int k = 0; k < 3; ++k) out[k] += push * n[k];
+    if (cushion) {
+        // It leaves him level, and no faster than half its speed as it came,
+        // whatever his swinging leg does: a running mate's stride drove a
+        // pass into the ground, up over his keeper and into his own goal.
+        out[1] = 0.0f;
+        const float across = std::sqrt(out[0] * out[0] + out[2] * out[2]);
+        const float most = kCushionSpeed * std::sqrt(Dot3(v, v));
+        if (across > most && across > 0.0f) out[0] *= most / across, out[2] *= most / across;
+    }
     if (!Finite3(out) || !Finite3(point)) return;
     KeepToBodySpeed(slot, v, limbVel, out);
     BallMetBody(slot, part, point, out, speed);

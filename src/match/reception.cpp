@@ -515,6 +515,19 @@ int32_t ReceptionTakeAtTouch(int32_t s, const float* at) {
     return 1;
 }
 
+int32_t ReceptionCushions(int32_t s) {
+    if (s < 0 || s >= NUM_PLAYER_SLOTS) return 0;
+    const int32_t kicker = Possession.lastKicker;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
+    // A mate's pass nobody has touched since, met by a player on his feet
+    // playing for the ball: running, standing, in a reception or a move.
+    const bool playing = st <= PS_BRAKE || st == PS_MOVE || st == PS_STATE11;
+    return kicker >= 0 && kicker < NUM_PLAYER_SLOTS && kicker != s && SlotTeam(kicker) == SlotTeam(s) &&
+                   Possession.lastToucher == kicker && !ShotWasLastKick() && playing
+               ? 1
+               : 0;
+}
+
 int32_t BallTakeOver(int32_t s) {
     CheckSlot(s);
     return TakeOver(s, false);

@@ -75,6 +75,9 @@ void ReceptionPlay(int32_t slot);
 // take-over takes there, a contact move at its key plays it there (1); else
 // he is a body in the ball's way (0).
 int32_t ReceptionTakeAtTouch(int32_t slot, const float* at);
+// A player on his feet playing for the ball cushions a mate's pass nobody has
+// touched since, that meets his body untaken (1).
+int32_t ReceptionCushions(int32_t slot);
 int32_t BallTakeOver(int32_t slot);
 int32_t BallTakeOverStanding(int32_t slot);
 // Index of a reception row in the tables, -1 for any other row.

@@ -150,6 +150,7 @@ void SimulationRegister() {
     MatchAmbientRegister();
     BControlHooks = {.TakeAtTouch = ReceptionTakeAtTouch,
                      .TakeOver = BallTakeOver,
+                     .Cushions = ReceptionCushions,
                      .BonePosition = BonePositionAt,
                      .Release = BallRelease,
                      .PlayersInit = MatchPlayInit,

@@ -358,6 +358,61 @@ TEST_F(ReceptionTest, AMatesPassThatComesOntoHimIsTakenWhereItTouches) {
     }
 }
 
+// A mate's pass that meets a player's body above where he may take it drops
+// off him: it gives back little of its speed and does not rise. An
+// opponent's pass, or a mate's shot, springs back off him as off any body.
+TEST_F(ReceptionTest, AMatesPassThatMeetsHisBodyUntakenIsCushioned) {
+    const struct {
+        const char* what;
+        int32_t kicker;
+        bool shot, cushioned;
+    } cases[] = {
+        {"his keeper's throw", 3, false, true},
+        {"an opponent's pass", 5, false, false},
+        {"a mate's shot", 2, true, false},
+    };
+    constexpr float kSpeed = 420.0f;
+    for (const auto& c : cases) {
+        Fresh();
+        Place(1, 0.0f, 0.0f, kReceptionPi / 2);
+        PlayerFrame.PlayerMatches[1].state = PS_STAND;
+        SceneMenuFrameBegin();
+        AnimStepAll();
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = 40.0f, l.freeBall.pos[1] = 40.0f, l.freeBall.pos[2] = 0.0f;
+        l.freeBall.vel[0] = -kSpeed;
+        BallLaunchPath(&l);
+        Ball.state = BALL_STATE_FLIGHT;
+        Ball.launch = BallLaunch{};
+        BallControl.BallOwner = -1;
+        ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
+        for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
+        Possession.lastKicker = Possession.lastToucher = c.kicker;
+        Possession.lastKickClass = c.shot ? uint32_t(SHOTINPUT_SHOT) << 16 : 0u;
+        BControlFlagsUpdate();
+        bool met = false;
+        for (int f = 0; f < 10 && !met; ++f) {
+            SceneMenuFrameBegin();
+            AnimStepAll();
+            PlayerFrame.PlayerMatches[1].frameStart = 1;  // in the body test
+            BControlFrame();
+            met = BallControl.BallContactSlot == 1;
+        }
+        ASSERT_TRUE(met) << c.what;
+        EXPECT_EQ(BallControl.BallOwner, -1) << c.what << ": not taken";
+        float p[3], v[3];
+        ASSERT_TRUE(BallMoteGetState(0, 0, p, v, nullptr, nullptr));
+        const float across = std::hypot(v[0], v[2]);
+        if (c.cushioned) {
+            EXPECT_LT(across, 0.15f * kSpeed) << c.what;
+            EXPECT_LE(v[1], 0.0f) << c.what << ": it drops";
+        } else {
+            EXPECT_GT(across, 0.25f * kSpeed) << c.what;
+        }
+    }
+}
+
 // Near the lines no sample is valid; inside they are.
 TEST_F(ReceptionTest, NoSamplesNearTheLines) {
     struct Case {

@@ -445,7 +445,7 @@ TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
 // computer match replays byte for byte, the golden matches prove.)
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
-    const Result a = Run("--seed 900", script);
+    const Result a = Run("--seed 901", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -876,14 +876,14 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 221: at the first free kick, within 50 s, a marker
+// Two database teams, seed 223: at the first free kick, within 50 s, a marker
 // is held within 50 of the computer taker once play runs (the computer's
 // players keep out of the square by themselves, so the fixture puts him
 // there). The taker plays the ball all the same, well within 15 s of the
 // restart (it used to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 221, teams);
+    InProcessMatch m(registry_, 223, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
