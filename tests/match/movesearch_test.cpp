@@ -92,6 +92,17 @@ protected:
         for (int m = 0; m < NUM_CONTACT_MOVES; ++m) r.allowed[m] = m >= first && m < end ? allowed : 0;
         r.sideFactor = 1.0f;
     }
+    // Slot 1 standing at the centre with a pass request on, a ball rolling
+    // across in front of him.
+    static void PassRequestOnRollingBall() {
+        Place(1, 0.0f, 0.0f, kPi / 2.0f);
+        PlayerFrame.PlayerMatches[1].state = PS_STAND;
+        ActionRequests.PassRequests[1] = ActionRequest{};
+        ActionRequests.PassRequests[1].kind = KICK_PASS;
+        ActionRequests.PassRequests[1].power = 0.5f;
+        Kicks.KickRecords[1].toPoint = 0;
+        Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
+    }
     // The ball's and the bodies' step of a frame, the players' logic left to
     // the test.
     static void Step() {
@@ -717,13 +728,7 @@ TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHimOrRollingPastHim) {
 // A field player with a pass request meets a ball rolling across him: the
 // first-touch pass sends it the way he wants, and he ends standing.
 TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
-    Place(1, 0.0f, 0.0f, kPi / 2.0f);
-    PlayerFrame.PlayerMatches[1].state = PS_STAND;
-    ActionRequests.PassRequests[1] = ActionRequest{};
-    ActionRequests.PassRequests[1].kind = KICK_PASS;
-    ActionRequests.PassRequests[1].power = 0.5f;
-    Kicks.KickRecords[1].toPoint = 0;
-    Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
+    PassRequestOnRollingBall();
     MoveSearchRecord& r = MoveSearches.MoveSearchRecords[1];
     int found = -1;
     for (int f = 0; f < 60 && found < 0; ++f) {
@@ -774,13 +779,7 @@ TEST_F(MoveSearchTest, AMoveStillToPlayTheBallPlaysItWhereItMeetsHisBody) {
     for (const auto& c : cases) {
         if (!first) TearDown(), SetUp();
         first = false;
-        Place(1, 0.0f, 0.0f, kPi / 2.0f);
-        PlayerFrame.PlayerMatches[1].state = PS_STAND;
-        ActionRequests.PassRequests[1] = ActionRequest{};
-        ActionRequests.PassRequests[1].kind = KICK_PASS;
-        ActionRequests.PassRequests[1].power = 0.5f;
-        Kicks.KickRecords[1].toPoint = 0;
-        Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
+        PassRequestOnRollingBall();
         MoveSearchRecord& r = MoveSearches.MoveSearchRecords[1];
         bool found = false;
         for (int f = 0; f < 60 && !found; ++f) {

@@ -79,6 +79,23 @@ protected:
         for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
         BControlFlagsUpdate();
     }
+    // A ball flying along -x from (x, y, z) at speed, kicked by kicker (a
+    // shot or a pass) and touched by nobody since.
+    static void Thrown(float x, float y, float z, float speed, int32_t kicker, bool shot) {
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = x, l.freeBall.pos[1] = y, l.freeBall.pos[2] = z;
+        l.freeBall.vel[0] = -speed;
+        BallLaunchPath(&l);
+        Ball.state = BALL_STATE_FLIGHT;
+        Ball.launch = BallLaunch{};
+        BallControl.BallOwner = -1;
+        ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
+        for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
+        Possession.lastKicker = Possession.lastToucher = kicker;
+        Possession.lastKickClass = shot ? uint32_t(SHOTINPUT_SHOT) << 16 : 0u;
+        BControlFlagsUpdate();
+    }
     // Where slot's reception meets the ball, as his body stands now.
     static void ContactPoint(int slot, float* out) {
         // The body's own place when its row has no reception: the failed
@@ -323,19 +340,7 @@ TEST_F(ReceptionTest, AMatesPassThatComesOntoHimIsTakenWhereItTouches) {
         float held[3];
         ASSERT_TRUE(BonePositionAt(1, held));
         const float at[3] = {held[0], held[1] + 18.0f, held[2] + c.touchZ};
-        BallLaunch l{};
-        l.command = LAUNCH_FREE;
-        l.freeBall.pos[0] = 24.0f, l.freeBall.pos[1] = at[1], l.freeBall.pos[2] = c.touchZ;
-        l.freeBall.vel[0] = -c.speed;
-        BallLaunchPath(&l);
-        Ball.state = BALL_STATE_FLIGHT;
-        Ball.launch = BallLaunch{};
-        BallControl.BallOwner = -1;
-        ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
-        for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
-        Possession.lastKicker = Possession.lastToucher = c.kicker;
-        Possession.lastKickClass = c.shot ? uint32_t(SHOTINPUT_SHOT) << 16 : 0u;
-        BControlFlagsUpdate();
+        Thrown(24.0f, at[1], c.touchZ, c.speed, c.kicker, c.shot);
         BallLookAheadUpdate();
         EXPECT_EQ(ReceptionTakeAtTouch(1, at), c.taken ? 1 : 0) << c.what;
         EXPECT_EQ(BallControl.BallOwner, c.taken ? 1 : -1) << c.what;
@@ -378,19 +383,7 @@ TEST_F(ReceptionTest, AMatesPassThatMeetsHisBodyUntakenIsCushioned) {
         PlayerFrame.PlayerMatches[1].state = PS_STAND;
         SceneMenuFrameBegin();
         AnimStepAll();
-        BallLaunch l{};
-        l.command = LAUNCH_FREE;
-        l.freeBall.pos[0] = 40.0f, l.freeBall.pos[1] = 40.0f, l.freeBall.pos[2] = 0.0f;
-        l.freeBall.vel[0] = -kSpeed;
-        BallLaunchPath(&l);
-        Ball.state = BALL_STATE_FLIGHT;
-        Ball.launch = BallLaunch{};
-        BallControl.BallOwner = -1;
-        ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
-        for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
-        Possession.lastKicker = Possession.lastToucher = c.kicker;
-        Possession.lastKickClass = c.shot ? uint32_t(SHOTINPUT_SHOT) << 16 : 0u;
-        BControlFlagsUpdate();
+        Thrown(40.0f, 40.0f, 0.0f, kSpeed, c.kicker, c.shot);
         bool met = false;
         for (int f = 0; f < 10 && !met; ++f) {
             SceneMenuFrameBegin();
