@@ -477,6 +477,15 @@ void BControlHold() {
     // along the ground.
     const bool clamped = held[0] != Ball.pos[0] || held[1] != Ball.pos[1] || held[2] != Ball.pos[2];
     if (clamped && PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, Ball.pos);
+    // A keeper diving onto the held ball, whose limbs close round it where
+    // it could not be kept out of him, knocks it loose: it was held inside
+    // his arm frame after frame.
+    float near[3], dist = 0.0f;
+    const int32_t in =
+        PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE ? HeldBallInBody(owner, Ball.pos, near, &dist) : -1;
+    if (in >= 0 && dist < BALL_RADIUS - 0.5f && PlayerFrame.PlayerMatches[in].state == PS_KEEPER_MOVE &&
+        BControlHooks.Release)
+        BControlHooks.Release();
     const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
     for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
 }

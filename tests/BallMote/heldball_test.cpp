@@ -18,6 +18,9 @@ float* HeldBoneAt(int32_t, float* out) {
     return out;
 }
 
+int gReleases = 0;
+void CountRelease() { ++gReleases; }
+
 class HeldBallTest : public GintTest {
 protected:
     void SetUp() override {
@@ -121,6 +124,47 @@ TEST_F(HeldBallTest, AHeldBallStaysOutsideTheOtherBodies) {
         ToFigure(Ball.pos, fig);
         EXPECT_GT(fig[2], c.figure[2]);  // toward the holder, in front of slot 2
     }
+}
+
+// A body stretched out on the ground can close round the held ball where it
+// cannot be kept out of him. A lying field player only stops it; a keeper in
+// his dive knocks it loose.
+TEST_F(HeldBallTest, AKeeperDivingOntoTheHeldBallKnocksItLoose) {
+    Scene();
+    BControlHooks.Release = CountRelease;
+    PlayerBody& b = PlayerBodies[2];
+    b.Rec.Row = 135;
+    b.Rec.Time = 400.0f;
+    b.BodyFlags = BODY_FIRST_FRAME;
+    SceneMenuFrameBegin();
+    AnimStepAll();
+    SceneRenderRoot();
+    float lo[3], hi[3];
+    ASSERT_TRUE(ScenePlayerBounds(2, lo, hi));
+    // A point in him the ball stays more than half a unit inside of.
+    bool found = false;
+    float deep[3] = {0, 0, 0};
+    PlayerFrame.PlayerMatches[2].state = PS_FALLEN;
+    for (float x = lo[0]; x <= hi[0] && !found; x += 6.0f)
+        for (float y = std::max(lo[1], BALL_RADIUS); y <= hi[1] && !found; y += 6.0f)
+            for (float z = lo[2]; z <= hi[2] && !found; z += 6.0f) {
+                const float bone[3] = {x, y, z};
+                gReleases = 0;
+                HoldAt(1, CONTROL_OWNER, bone);
+                float near[3], dist = 0;
+                if (ScenePlayerBallNearest(2, Ball.pos, near, &dist) && dist < BALL_RADIUS - 0.5f) {
+                    found = true;
+                    for (int k = 0; k < 3; ++k) deep[k] = bone[k];
+                }
+            }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(gReleases, 0) << "a lying field player only stops it";
+    EXPECT_EQ(BallControl.BallOwner, 1);
+    PlayerFrame.PlayerMatches[2].state = PS_KEEPER_MOVE;
+    gReleases = 0;
+    HoldAt(1, CONTROL_OWNER, deep);
+    EXPECT_EQ(gReleases, 1) << "a diving keeper knocks it loose";
+    PlayerFrame.PlayerMatches[2].state = PS_STAND;
 }
 
 // A clip that holds the ball below the ground (a holder bent to the ground or
