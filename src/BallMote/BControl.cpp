@@ -479,13 +479,17 @@ void BControlHold() {
     if (clamped && PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, Ball.pos);
     // A keeper diving onto the held ball, whose limbs close round it where
     // it could not be kept out of him, knocks it loose: it was held inside
-    // his arm frame after frame.
-    float near[3], dist = 0.0f;
-    const int32_t in =
-        PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE ? HeldBallInBody(owner, Ball.pos, near, &dist) : -1;
-    if (in >= 0 && dist < BALL_RADIUS - 0.5f && PlayerFrame.PlayerMatches[in].state == PS_KEEPER_MOVE &&
-        BControlHooks.Release)
-        BControlHooks.Release();
+    // his arm frame after frame. Only a keeper in his dive is looked at.
+    if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE && BControlHooks.Release) {
+        for (int32_t k = 0; k < NUM_PLAYER_SLOTS; ++k) {
+            if (k == owner || PlayerFrame.PlayerMatches[k].state != PS_KEEPER_MOVE) continue;
+            float near[3], dist = 0.0f;
+            if (ScenePlayerBallNearest(k, Ball.pos, near, &dist) && dist < BALL_RADIUS - 0.5f) {
+                BControlHooks.Release();
+                break;
+            }
+        }
+    }
     const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
     for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
 }
