@@ -371,8 +371,10 @@ TEST_F(ReceptionTest, AMatesPassThatMeetsHisBodyUntakenIsCushioned) {
         const char* what;
         int32_t kicker;
         bool shot, cushioned;
+        float side = 0.0f;  // the ball's line off his middle
     } cases[] = {
         {"his keeper's throw", 3, false, true},
+        {"his keeper's throw at his flank", 3, false, true, 6.0f},
         {"an opponent's pass", 5, false, false},
         {"a mate's shot", 2, true, false},
     };
@@ -383,7 +385,7 @@ TEST_F(ReceptionTest, AMatesPassThatMeetsHisBodyUntakenIsCushioned) {
         PlayerFrame.PlayerMatches[1].state = PS_STAND;
         SceneMenuFrameBegin();
         AnimStepAll();
-        Thrown(40.0f, 40.0f, 0.0f, kSpeed, c.kicker, c.shot);
+        Thrown(40.0f, 40.0f, c.side, kSpeed, c.kicker, c.shot);
         bool met = false;
         for (int f = 0; f < 10 && !met; ++f) {
             SceneMenuFrameBegin();
@@ -397,11 +399,23 @@ TEST_F(ReceptionTest, AMatesPassThatMeetsHisBodyUntakenIsCushioned) {
         float p[3], v[3];
         ASSERT_TRUE(BallMoteGetState(0, 0, p, v, nullptr, nullptr));
         const float across = std::hypot(v[0], v[2]);
-        if (c.cushioned) {
-            EXPECT_LT(across, 0.15f * kSpeed) << c.what;
-            EXPECT_LE(v[1], 0.0f) << c.what << ": it drops";
-        } else {
+        if (!c.cushioned) {
             EXPECT_GT(across, 0.25f * kSpeed) << c.what;
+            continue;
+        }
+        EXPECT_LT(across, 0.15f * kSpeed) << c.what;
+        EXPECT_LE(v[1], 0.0f) << c.what << ": it drops";
+        // The frames after: it drops beside him, slowly, and never rises.
+        for (int f = 0; f < 3; ++f) {
+            const float before[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
+            SceneMenuFrameBegin();
+            AnimStepAll();
+            PlayerFrame.PlayerMatches[1].frameStart = 1;
+            BControlFrame();
+            EXPECT_LE(Ball.pos[1], before[1] + 0.01f) << c.what << ", frame " << f;
+            EXPECT_LE(std::hypot(Ball.pos[0] - before[0], Ball.pos[2] - before[2]),
+                      0.15f * kSpeed * FrameSeconds + 0.5f)
+                << c.what << ", frame " << f;
         }
     }
 }
