@@ -256,12 +256,16 @@ float RowTime(int32_t s) {
 constexpr float kTouchTakeReach = 22.0f;
 constexpr float kTouchTakeFrom = 24.0f;
 
-int32_t PassTakenAtTouch(int32_t s, const float* at) {
+// The ball is a mate's pass (no shot) that nobody has touched since.
+bool MatesUntouchedPass(int32_t s) {
     const int32_t kicker = Possession.lastKicker;
+    return kicker >= 0 && kicker < NUM_PLAYER_SLOTS && kicker != s && SlotTeam(kicker) == SlotTeam(s) &&
+           Possession.lastToucher == kicker && !ShotWasLastKick();
+}
+
+int32_t PassTakenAtTouch(int32_t s, const float* at) {
     const uint32_t st = PlayerFrame.PlayerMatches[s].state;
-    if (kicker < 0 || kicker >= NUM_PLAYER_SLOTS || kicker == s || SlotTeam(kicker) != SlotTeam(s) ||
-        Possession.lastToucher != kicker || ShotWasLastKick() || !(st <= PS_STAND || st == PS_BRAKE) ||
-        PlayerFrame.PlayerMatches[s].frameContact ||
+    if (!MatesUntouchedPass(s) || !(st <= PS_STAND || st == PS_BRAKE) || PlayerFrame.PlayerMatches[s].frameContact ||
         !(std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2])))
         return 0;
     float held[3];
@@ -517,15 +521,11 @@ int32_t ReceptionTakeAtTouch(int32_t s, const float* at) {
 
 int32_t ReceptionCushions(int32_t s) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS) return 0;
-    const int32_t kicker = Possession.lastKicker;
     const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     // A mate's pass nobody has touched since, met by a player on his feet
     // playing for the ball: running, standing, in a reception or a move.
     const bool playing = st <= PS_BRAKE || st == PS_MOVE || st == PS_STATE11;
-    return kicker >= 0 && kicker < NUM_PLAYER_SLOTS && kicker != s && SlotTeam(kicker) == SlotTeam(s) &&
-                   Possession.lastToucher == kicker && !ShotWasLastKick() && playing
-               ? 1
-               : 0;
+    return playing && MatesUntouchedPass(s) ? 1 : 0;
 }
 
 int32_t BallTakeOver(int32_t s) {
